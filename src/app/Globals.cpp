@@ -1,0 +1,17 @@
+#include "app/Globals.h"
+
+TGlobals::TGlobals()
+    : ColorRoles(defaultColors())
+{
+}
+
+TGlobals& globals()
+{
+    static TGlobals instance;
+    return instance;
+}
+
+void resetGlobals()
+{
+    globals() = TGlobals();
+}

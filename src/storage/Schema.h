@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The eight tables of Tolvamer.Mdb: every column with its kind and text length, and the sort orders the
+// windows use. The setup tool creates the file from this, and the data sets check a file against it.
+namespace schema {
+
+enum class ColumnType { AutoNumber, Text, Memo, DateTime, Double, YesNo, Integer };
+
+struct Column
+{
+    QString name;
+    ColumnType type;
+    int length = 0; // characters, for Text only
+};
+
+struct Table
+{
+    QString name;
+    std::vector<Column> columns;
+    std::vector<QStringList> indexes; // the sort orders and relation columns looked up by value
+
+    const Column* column(const QString& columnName) const; // letter case ignored
+};
+
+const std::vector<Table>& tables();
+
+// The table named NAME (letter case ignored), or none.
+const Table* table(const QString& name);
+
+// The SQL that creates every table and index.
+QStringList createStatements();
+
+} // namespace schema
