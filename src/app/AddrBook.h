@@ -1,19 +1,131 @@
 #pragma once
 
+#include "app/IconCache.h"
+#include "app/OptionsFile.h"
+
 #include <QMainWindow>
 
-class QMdiArea;
+#include <functional>
 
-// The main window: the frame that holds every child window of the organiser.
+class DataSet;
+class NavigationModel;
+class PictureArea;
+class QComboBox;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QModelIndex;
+class QTimer;
+class QToolBox;
+class QTreeView;
+class TDBLogin1;
+class TSetConf1;
+
+// The main window: the frame with its menus, toolbar, navigation trees and window list, which holds
+// every child window and builds the trees from which books, schedules and notes are chosen.
 class TAddrBook1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit TAddrBook1(QWidget* parent = nullptr);
+    ~TAddrBook1() override;
 
-    QMdiArea* mdiArea() const { return m_mdiArea; }
+    // The one main window while it exists.
+    static TAddrBook1* instance();
+
+    // The splash window that the show sequence removes at its end.
+    void setSplash(QWidget* splash) { m_splash = splash; }
+
+    // Tree builders; each shows the data layer's error and gives back false when its table cannot be read.
+    bool BuildBookNodes();
+    bool BuildAddressNodes();
+    bool BuildScheduleNodes();
+    bool BuildEntryNodes();
+    bool BuildNoteNodes();
+    int FindBookNode(const QString& name) const;
+    int IconIndex(const QString& path);
+    const IconCache& icons() const { return m_icons; }
+
+    bool LoginConnect(const QString& databasePath);
+    void ShowHelp(const QString& topic);
+    void InitColors();
+    // Shows the main picture, or hides it when no picture is set; gives back why it cannot be loaded.
+    QString ShowMainPicture();
+
+    // Takes CHILD into the frame as a child window with a place in the window list.
+    QMdiSubWindow* addChildWindow(QWidget* child);
+
+    // Reached by tests and by the windows that belong to the frame.
+    NavigationModel* addressTree() const { return m_addressModel; }
+    NavigationModel* scheduleTree() const { return m_scheduleModel; }
+    NavigationModel* noteTree() const { return m_noteModel; }
+    PictureArea* pictureArea() const { return m_area; }
+    TDBLogin1* loginDialog() const { return m_login; }
+    TSetConf1* optionsDialog() const { return m_options; }
+    const SavedGeometry& savedGeometry() const { return m_geometry; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void Timer1Timer();
+    void TreeView1Click();
+    void TreeView2Click();
+    void TreeView3Click();
+    void CMBADDRESSChange(int line);
+    void SubWindowActivated(QMdiSubWindow* window);
+    void MenuEditClick(const char* operation);
 
 private:
-    QMdiArea* m_mdiArea;
+    // Building the frame (AddrBookFrame.cpp).
+    void buildMenus();
+    void buildToolbar();
+    QToolBox* buildPager();
+    QWidget* buildSelectionsPage();
+    QWidget* buildTreePage(QTreeView* tree, QLabel* label, const char* buttonName);
+    void buildStatusBar();
+    QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
+    void fillWindowMenu();
+
+    // The show sequence, up to the trees; false when the database could not be read.
+    void FormShow();
+    bool buildAllTrees();
+
+    // Opening a table for a tree, with the login retry (AddrBookTrees.cpp).
+    bool openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns);
+    struct TopNodes;
+    bool buildTopNodes(const TopNodes& spec);
+    struct ChildNodes;
+    bool buildChildNodes(const ChildNodes& spec);
+    void selectTop(QTreeView* tree, NavigationModel* model, int top);
+
+    void childWindowsChanged();
+    void mergeEditMenu(QMenu* childMenu);
+
+    QWidget* m_splash = nullptr;
+    SavedGeometry m_geometry;
+    bool m_shownOnce = false;
+    IconCache m_icons;
+    NavigationModel* m_addressModel;
+    NavigationModel* m_scheduleModel;
+    NavigationModel* m_noteModel;
+    QTreeView* m_addressView;
+    QTreeView* m_scheduleView;
+    QTreeView* m_noteView;
+    QLabel* m_addressLabel;
+    QLabel* m_scheduleLabel;
+    QLabel* m_noteLabel;
+    QToolBox* m_pager = nullptr;
+    PictureArea* m_area;
+    QComboBox* m_windowList = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QAction* m_mergedEdit = nullptr;
+    QLabel* m_clockPanel = nullptr;
+    QLabel* m_childPanel = nullptr;
+    QTimer* m_timer;
+    TDBLogin1* m_login;
+    TSetConf1* m_options;
 };

@@ -1,6 +1,7 @@
 // Varnadesk, a desktop organiser: names and addresses, schedules, clip notes and one's own records.
 
 #include "app/AddrBook.h"
+#include "app/LoadForm.h"
 
 #include <QApplication>
 
@@ -8,7 +9,13 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("A Varnadesk"));
+    QApplication::setApplicationDisplayName(QStringLiteral("A Varnadesk"));
+    auto* splash = new TLoadForm1;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
     TAddrBook1 mainWindow;
+    mainWindow.setSplash(splash);
     mainWindow.show();
     return QApplication::exec();
 }

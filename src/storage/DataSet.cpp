@@ -40,6 +40,11 @@ void DataSet::setTableName(const QString& table)
     m_query.clear();
 }
 
+void DataSet::setColumns(const QStringList& columns)
+{
+    m_wantedColumns = columns;
+}
+
 void DataSet::setQuery(const QString& selectStatement)
 {
     m_query = selectStatement;
@@ -121,12 +126,20 @@ bool DataSet::loadColumns()
             return fail(QStringLiteral("The table %1 is missing from the database file %2.")
                             .arg(table->name, m_connection->path()));
         }
+        for (const QString& wanted : m_wantedColumns) {
+            if (!table->column(wanted)) {
+                return fail(QStringLiteral("The table %1 has no column %2.").arg(table->name, wanted));
+            }
+        }
         for (const schema::Column& column : table->columns) {
             if (!present.contains(column.name, Qt::CaseInsensitive)) {
                 return fail(QStringLiteral("The column %1 is missing from the table %2 of the database file %3.")
                                 .arg(column.name, table->name, m_connection->path()));
             }
-            m_columns.push_back(column);
+            if (m_wantedColumns.isEmpty() || column.type == schema::ColumnType::AutoNumber
+                || m_wantedColumns.contains(column.name, Qt::CaseInsensitive)) {
+                m_columns.push_back(column);
+            }
         }
     }
     for (int index = 0; index < int(m_columns.size()); ++index) {

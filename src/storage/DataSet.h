@@ -34,6 +34,8 @@ public:
     void setConnectionString(const QString& connectionText);
     void setTableName(const QString& table);
     void setQuery(const QString& selectStatement); // read-only rows instead of a table
+    // Reads only these columns of the table (and its ID), for readers that need few of many.
+    void setColumns(const QStringList& columns);
 
     // Sort list such as "ADBOOKID;LASTNAME;FIRSTNAME"; on an open set the rows are re-sorted at once.
     bool setSort(const QString& sortList);
@@ -122,6 +124,7 @@ private:
     QString m_connectionText;
     QString m_table;
     QString m_query;
+    QStringList m_wantedColumns;
     QStringList m_sort;
     QVector<int> m_sortColumns;
     QString m_filter;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every message box of the organiser goes through here, so that a test can answer them and read what
+// they said.
+namespace Prompts {
+
+inline const QString kApplicationTitle = QStringLiteral("A Varnadesk");
+
+// A failed check: the box titled "Error! " with OK.
+void error(QWidget* parent, const QString& text);
+// A notice or a refusal: the box titled with the application title, with OK.
+void inform(QWidget* parent, const QString& text);
+// A question titled with the application title, with Yes and No; true only for Yes.
+bool confirm(QWidget* parent, const QString& text);
+
+// For tests: from now on no box appears; confirm() takes the queued answers in order (No when none is
+// left), and every text shown is kept.
+void script();
+void queueAnswer(bool yes);
+QStringList shown();
+void clearShown();
+
+} // namespace Prompts

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class ColorBox;
+class QCheckBox;
+class QLineEdit;
+class QTabWidget;
+class TAddrBook1;
+
+// The colours and options dialog: the 21 colours, the start-up options and the e-mail addresses.
+class TSetConf1 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TSetConf1(TAddrBook1* mainWindow);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private slots:
+    void OKBtnClick();
+    void HelpBtnClick();
+    void Text3DblClick();
+
+private:
+    QWidget* makeColorsTab();
+    QWidget* makeOptionsTab();
+    QWidget* makeEMailTab();
+    QLineEdit* addField(const char* name, const QString& hint);
+    QCheckBox* addCheck(const char* name, const QString& caption, const QString& hint = {});
+
+    TAddrBook1* m_main;
+    QTabWidget* m_tabs;
+    std::array<ColorBox*, 21> m_boxes{}; // in Colors.Ini order
+    QCheckBox* m_bold;
+    QCheckBox* m_grid;
+    QLineEdit* m_startBook;
+    QLineEdit* m_startSchedule;
+    QLineEdit* m_picture;
+    QCheckBox* m_showSource;
+    QCheckBox* m_maximize;
+    QCheckBox* m_tips;
+    QLineEdit* m_from;
+    std::array<QLineEdit*, 10> m_to{};
+};

@@ -1,0 +1,65 @@
+#include "GuiFixture.h"
+
+#include "app/AddrBook.h"
+#include "app/Choosers.h"
+#include "app/Clock.h"
+#include "app/Globals.h"
+#include "app/ModalDialog.h"
+#include "app/ProgramFolder.h"
+#include "app/Prompts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+GuiFixture::GuiFixture(const QString& password)
+    : folder(password)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    resetGlobals();
+    overrideProgramFolder(folder.path());
+    Prompts::script();
+    Choosers::script();
+    ModalDialog::script();
+    Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+}
+
+GuiFixture::~GuiFixture()
+{
+    if (m_main) {
+        m_main->close();
+        m_main.reset();
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    overrideProgramFolder({});
+    Clock::setFixed({});
+}
+
+TAddrBook1& GuiFixture::mainWindow()
+{
+    if (!m_main) {
+        m_main = std::make_unique<TAddrBook1>();
+        m_main->show();
+    }
+    return *m_main;
+}
+
+void GuiFixture::click(QWidget* root, const QString& name)
+{
+    auto* button = root->findChild<QAbstractButton*>(name);
+    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(name)));
+    QVERIFY2(button->isEnabled(), qPrintable(QStringLiteral("%1 is disabled").arg(name)));
+    button->click();
+}
+
+void GuiFixture::trigger(QWidget* root, const QString& name)
+{
+    auto* action = root->findChild<QAction*>(name);
+    QVERIFY2(action, qPrintable(QStringLiteral("no action %1").arg(name)));
+    QVERIFY2(action->isEnabled(), qPrintable(QStringLiteral("%1 is disabled").arg(name)));
+    action->trigger();
+}
