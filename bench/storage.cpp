@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTextStream>
 
 namespace {
@@ -31,7 +32,7 @@ qint64 walkDataSet(const QString& connection, DataSet& addresses)
     const int columns = int(schema::table(QStringLiteral("Addresses"))->columns.size());
     for (addresses.first(); !addresses.eof(); addresses.next()) {
         for (int column = 0; column < columns; ++column) {
-            characters += addresses.value(column).toString().size();
+            characters += addresses.text(column).size();
         }
     }
     return characters;
@@ -42,7 +43,7 @@ QString rawText(sqlite3_stmt* statement, int column)
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL: return {};
     case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column)).toString();
+    case SQLITE_FLOAT: return QString::number(sqlite3_column_double(statement, column), 'g', QLocale::FloatingPointShortest);
     default:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
                                  sqlite3_column_bytes(statement, column));
@@ -58,7 +59,7 @@ qint64 walkRaw(const QString& path)
         names << u'"' + column.name + u'"';
     }
     const QByteArray sql = QStringLiteral("SELECT %1 FROM \"Addresses\" ORDER BY \"ADBOOKID\" COLLATE NOCASE, "
-                                          "\"LASTNAME\" COLLATE NOCASE, \"FIRSTNAME\" COLLATE NOCASE, \"ID\"")
+                                          "\"LASTNAME\" COLLATE NOCASE, \"FIRSTNAME\" COLLATE NOCASE")
                                .arg(names.join(u", "))
                                .toUtf8();
     sqlite3_stmt* statement = nullptr;

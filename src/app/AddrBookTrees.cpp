@@ -7,11 +7,11 @@
 #include "app/Globals.h"
 #include "app/NavigationModel.h"
 #include "app/Prompts.h"
-#include "storage/ColumnValue.h"
 #include "storage/ConnectionText.h"
 #include "storage/DataSet.h"
 
 #include <QLabel>
+#include <QStringBuilder>
 #include <QTreeView>
 
 // A tree of top nodes, one per row of a table of named rows.
@@ -96,11 +96,11 @@ bool TAddrBook1::buildTopNodes(const TopNodes& spec)
     int selected = -1;
     spec.model->beginFill();
     for (; !rows.eof(); rows.next()) {
-        const QString rowName = rows.value(name).toString();
-        const QString iconPath = rows.value(icon).toString().trimmed();
+        const QString rowName = rows.text(name);
+        const QString iconPath = rows.text(icon).trimmed();
         const int image = iconPath.isEmpty() ? -1 : IconIndex(iconPath);
-        const int top = spec.model->addTopNode(rowName + kNodeSeparator + rows.value(desc).toString() + kNodeSeparator
-                                                   + displayDateTime(dateTimeFromText(rows.value(stamp).toString())),
+        const int top = spec.model->addTopNode(rowName % kNodeSeparator % rows.text(desc) % kNodeSeparator
+                                                   % displayStoredDateTime(rows.text(stamp)),
                                                image < 0 ? spec.defaultImage : image);
         if (rowName.compare(*spec.current, Qt::CaseInsensitive) == 0) {
             selected = top;
@@ -129,7 +129,7 @@ bool TAddrBook1::buildChildNodes(const ChildNodes& spec)
     int parent = -1;
     spec.model->beginChildFill();
     for (rows.first(); !rows.eof(); rows.next()) {
-        const QString group = rows.value(columns[0]).toString();
+        const QString group = rows.text(columns[0]);
         if (group != lastGroup || parent < 0) {
             lastGroup = group;
             parent = spec.model->findTop(group);
@@ -166,10 +166,10 @@ bool TAddrBook1::BuildAddressNodes()
     return buildChildNodes({QStringLiteral("Addresses"), QStringLiteral("ADBOOKID;LASTNAME"),
                             {QStringLiteral("ADBOOKID"), QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"),
                              QStringLiteral("HOMEPHONE"), QStringLiteral("ID")},
-                            [](const DataSet& rows, const QVector<int>& c) {
-                                return rows.value(c[1]).toString() + kNodeSeparator + rows.value(c[2]).toString()
-                                       + kNodeSeparator + phoneText(rows.value(c[3])) + kNodeSeparator
-                                       + rows.value(c[4]).toString();
+                            [](const DataSet& rows, const QVector<int>& c) -> QString {
+                                return rows.text(c[1]) % kNodeSeparator % rows.text(c[2])
+                                       % kNodeSeparator % phoneText(rows.value(c[3])) % kNodeSeparator
+                                       % rows.text(c[4]);
                             },
                             m_addressModel, m_addressView});
 }
@@ -187,10 +187,9 @@ bool TAddrBook1::BuildEntryNodes()
     return buildChildNodes({QStringLiteral("ScheduleDetail"), QStringLiteral("ScheduleName"),
                             {QStringLiteral("ScheduleName"), QStringLiteral("ScheduleEvent"),
                              QStringLiteral("ScheduleDate"), QStringLiteral("ScheduleBeginTime")},
-                            [](const DataSet& rows, const QVector<int>& c) {
-                                return rows.value(c[1]).toString() + kNodeSeparator
-                                       + FormatScheduleDate(rows.value(c[2]).toString()) + kNodeSeparator
-                                       + rows.value(c[3]).toString() + kNodeSeparator + rows.value(c[0]).toString();
+                            [](const DataSet& rows, const QVector<int>& c) -> QString {
+                                return rows.text(c[1]) % kNodeSeparator % FormatScheduleDate(rows.text(c[2]))
+                                       % kNodeSeparator % rows.text(c[3]) % kNodeSeparator % rows.text(c[0]);
                             },
                             m_scheduleModel, m_scheduleView});
 }

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 // The long time format without the time zone that Qt's long format carries.
@@ -12,23 +14,63 @@ QString longTimeFormat()
     return format.trimmed();
 }
 
+const QDate kZeroDate(1899, 12, 30);
+
+QString displayDayAndTime(QDate day, QTime time)
+{
+    const QLocale locale;
+    const QString date = locale.toString(day, QLocale::ShortFormat);
+    if (time == QTime(0, 0)) {
+        return date;
+    }
+    static const QString timeFormat = longTimeFormat();
+    return date + u' ' + locale.toString(time, timeFormat);
+}
+
+int digitsAt(const QString& text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
 } // namespace
 
 QString displayDateTime(const QDateTime& moment)
 {
-    const QDateTime shown = moment.isValid() ? moment : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-    const QLocale locale;
-    const QString date = locale.toString(shown.date(), QLocale::ShortFormat);
-    if (shown.time() == QTime(0, 0)) {
-        return date;
+    if (!moment.isValid()) {
+        return displayDayAndTime(kZeroDate, QTime(0, 0));
     }
-    static const QString timeFormat = longTimeFormat();
-    return date + u' ' + locale.toString(shown.time(), timeFormat);
+    return displayDayAndTime(moment.date(), moment.time());
+}
+
+QString displayStoredDateTime(const QString& stored)
+{
+    if (stored.size() < 10) {
+        return displayDayAndTime(kZeroDate, QTime(0, 0));
+    }
+    const QDate day(digitsAt(stored, 0, 4), digitsAt(stored, 5, 2), digitsAt(stored, 8, 2));
+    QTime time(0, 0);
+    if (stored.size() >= 19) {
+        time = QTime(digitsAt(stored, 11, 2), digitsAt(stored, 14, 2), digitsAt(stored, 17, 2));
+    }
+    if (!day.isValid()) {
+        return displayDayAndTime(kZeroDate, QTime(0, 0));
+    }
+    return displayDayAndTime(day, time.isValid() ? time : QTime(0, 0));
 }
 
 QString phoneText(const QVariant& number)
 {
-    const QString digits = QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
+    const double value = number.toDouble();
+    const bool whole = value == std::trunc(value) && std::fabs(value) < 1e15;
+    const QString digits = whole ? QString::number(qint64(value)) : QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (digits.size() <= 7) {
         return digits;
     }

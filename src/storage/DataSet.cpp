@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <QLocale>
+
 #include <algorithm>
 
 namespace {
@@ -180,7 +182,11 @@ QString DataSet::selectStatement(QVector<QVariant>& parameters)
         order << quoted(m_columns[column].name)
                      + (ignoresCase(column) ? QStringLiteral(" COLLATE NOCASE") : QStringLiteral(" COLLATE BINARY"));
     }
-    order << quoted(QStringLiteral("ID"));
+    // Rows equal in the sort order come in the order of the sort's index; unsorted rows in the order of
+    // their numbers.
+    if (order.isEmpty()) {
+        order << quoted(QStringLiteral("ID"));
+    }
     return sql + QStringLiteral(" ORDER BY ") + order.join(u", ");
 }
 
@@ -674,7 +680,7 @@ bool DataSet::lessThan(const PackedRow& a, const PackedRow& b) const
             return order < 0;
         }
     }
-    return m_idColumn >= 0 && a.integer(m_idColumn) < b.integer(m_idColumn);
+    return m_sortColumns.isEmpty() && m_idColumn >= 0 && a.integer(m_idColumn) < b.integer(m_idColumn);
 }
 
 void DataSet::cancel()
@@ -761,13 +767,22 @@ bool DataSet::isNull(const QString& column) const
     return value(column).isNull();
 }
 
-QString DataSet::text(const QString& column) const
+QString DataSet::text(int column) const
 {
+    if (m_state == State::Browse && column >= 0 && column < int(m_columns.size())) {
+        const PackedRow* row = currentRow();
+        return row ? row->text(column) : QString();
+    }
     const QVariant stored = value(column);
     if (stored.typeId() == QMetaType::Double) {
-        return QString::number(stored.toDouble(), 'g', 15);
+        return QString::number(stored.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     return stored.toString();
+}
+
+QString DataSet::text(const QString& column) const
+{
+    return text(columnIndex(column));
 }
 
 qint64 DataSet::integer(const QString& column) const

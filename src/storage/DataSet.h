@@ -79,6 +79,7 @@ public:
     QVariant value(int column) const;
     QVariant value(const QString& column) const;
     bool isNull(const QString& column) const;
+    QString text(int column) const;
     QString text(const QString& column) const;
     qint64 integer(const QString& column) const;
     double number(const QString& column) const;

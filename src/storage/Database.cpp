@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Pages kept in memory: a large book read in its sort order visits the table's pages out of order.
+constexpr int kCacheKilobytes = 32 * 1024;
 const QByteArray kPlainHeader("SQLite format 3\0", 16);
 
 // An encrypted file starts with random bytes, where a text file shows plain characters, and it is made
@@ -85,8 +87,9 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& conn
     file.close();
 
     sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(info.filePath()).constData(), &db, SQLITE_OPEN_READWRITE,
-                                       nullptr);
+    // One thread uses a connection, so SQLite's own locking is left out.
+    const int opened = sqlite3_open_v2(QFile::encodeName(info.filePath()).constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::shared_ptr<DatabaseConnection> connection(new DatabaseConnection(db, info.filePath()));
     if (opened != SQLITE_OK) {
         error = QStringLiteral("The database file %1 cannot be opened: %2").arg(info.filePath(), connection->lastError());
@@ -102,6 +105,7 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& conn
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    connection->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKilobytes));
     openConnections()[cacheKey] = connection;
     return connection;
 }

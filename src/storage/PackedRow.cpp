@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QLocale>
+
 #include <cstring>
 
 namespace {
@@ -187,6 +189,20 @@ QVariant PackedRow::value(int column) const
     case Kind::Null: return {};
     case Kind::Integer: return QVariant(qlonglong(integer(column)));
     case Kind::Real: return QVariant(real(column));
+    case Kind::Text: {
+        const std::string_view bytes = textBytes(column);
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+    }
+    return {};
+}
+
+QString PackedRow::text(int column) const
+{
+    switch (kind(column)) {
+    case Kind::Null: return {};
+    case Kind::Integer: return QString::number(integer(column));
+    case Kind::Real: return QString::number(real(column), 'g', QLocale::FloatingPointShortest);
     case Kind::Text: {
         const std::string_view bytes = textBytes(column);
         return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));

@@ -27,6 +27,8 @@ public:
     Kind kind(int column) const;
     QVariant value(int column) const;
     QVector<QVariant> values() const;
+    // The value as text: empty for null, numbers in their shortest form.
+    QString text(int column) const;
 
     // Raw access for comparing without decoding.
     std::string_view textBytes(int column) const;

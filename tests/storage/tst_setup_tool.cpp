@@ -62,7 +62,7 @@ private slots:
         auto db = DatabaseConnection::open(BaseConnectionString(dir.filePath(QStringLiteral("Tolvamer.Mdb")), dir.path()),
                                            error);
         SqlStatement plan(*db, QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM Addresses ORDER BY ADBOOKID COLLATE "
-                                              "NOCASE, LASTNAME COLLATE NOCASE, FIRSTNAME COLLATE NOCASE, ID"));
+                                              "NOCASE, LASTNAME COLLATE NOCASE, FIRSTNAME COLLATE NOCASE"));
         QString steps;
         while (plan.nextRow()) {
             steps += plan.value(3).toString() + u'\n';

@@ -1,0 +1,102 @@
+// bench_startup FOLDER: the five tree builders of the main window on the large database, against raw SQLite
+// reads of the same rows and columns, and the whole start-up of the main window with its trees.
+
+#include "BenchClock.h"
+
+#include "app/AddrBook.h"
+#include "app/ProgramFolder.h"
+#include "app/Prompts.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+// The tables the trees read, with the columns and order each builder asks for.
+const char* const kTreeQueries[] = {
+    "SELECT ID, AddrBookName, AddrBookDesc, AddrBookIcon, DateCreated, DateUpdated FROM AddrBook "
+    "ORDER BY AddrBookName COLLATE NOCASE ",
+    "SELECT ID, ADBOOKID, LASTNAME, FIRSTNAME, HOMEPHONE FROM Addresses "
+    "ORDER BY ADBOOKID COLLATE NOCASE, LASTNAME COLLATE NOCASE ",
+    "SELECT ID, ScheduleName, ScheduleDesc, ScheduleIcon, DateCreated, DateUpdated FROM Schedule "
+    "ORDER BY ScheduleName COLLATE NOCASE ",
+    "SELECT ID, ScheduleName, ScheduleDate, ScheduleBeginTime, ScheduleEvent FROM ScheduleDetail "
+    "ORDER BY ScheduleName COLLATE NOCASE ",
+    "SELECT ID, NoteBookName, NoteBookDesc, NoteBookIcon, DateCreated, DateUpdated FROM NoteBook "
+    "ORDER BY NoteBookName COLLATE NOCASE ",
+};
+
+qint64 readRaw(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    qint64 characters = 0;
+    for (const char* sql : kTreeQueries) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < columns; ++column) {
+                characters += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                                sqlite3_column_bytes(statement, column))
+                                  .size();
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return characters;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (argc != 2) {
+        out << "Usage: bench_startup FOLDER\n";
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    overrideProgramFolder(folder);
+    Prompts::script();
+
+    const double startUp = bench::medianMilliseconds(kRuns, [] {
+        TAddrBook1 main;
+        main.show();
+    });
+
+    TAddrBook1 main;
+    main.show();
+    bool built = true;
+    const std::pair<const char*, bool (TAddrBook1::*)()> builders[] = {
+        {"BuildBookNodes", &TAddrBook1::BuildBookNodes},         {"BuildAddressNodes", &TAddrBook1::BuildAddressNodes},
+        {"BuildScheduleNodes", &TAddrBook1::BuildScheduleNodes}, {"BuildEntryNodes", &TAddrBook1::BuildEntryNodes},
+        {"BuildNoteNodes", &TAddrBook1::BuildNoteNodes},
+    };
+    double ours = 0;
+    for (const auto& [name, builder] : builders) {
+        const double median = bench::medianMilliseconds(kRuns, [&] { built = (main.*builder)() && built; });
+        out << name << " median " << QString::number(median, 'f', 1) << " ms\n";
+        ours += median;
+    }
+    const double raw = bench::medianMilliseconds(kRuns, [&] { readRaw(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb"))); });
+    if (!built || !Prompts::shown().isEmpty()) {
+        out << "the trees could not be built: " << Prompts::shown().join(u' ') << "\n";
+        return 1;
+    }
+    out << "start-up with trees median " << QString::number(startUp, 'f', 1) << " ms\n";
+    out << "tree builders median " << QString::number(ours, 'f', 1) << " ms\n";
+    out << "raw reads median " << QString::number(raw, 'f', 1) << " ms\n";
+    out << "ratio " << QString::number(ours / raw, 'f', 2) << "\n";
+    return 0;
+}
