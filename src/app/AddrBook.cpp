@@ -1,5 +1,10 @@
 #include "app/AddrBook.h"
 
+#include "addresses/AddrType.h"
+#include "addresses/BookMain.h"
+#include "personal/Qorvinelm.h"
+#include "schedules/SchdMain.h"
+
 #include "app/ChildWindow.h"
 #include "app/Clock.h"
 #include "app/ColorScheme.h"
@@ -69,8 +74,21 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     connect(m_timer, &QTimer::timeout, this, &TAddrBook1::Timer1Timer);
 
     // The long-lived windows, created hidden in their fixed order.
+    m_bookMain = new TBookMain1(this);
     m_login = new TDBLogin1(this);
     m_options = new TSetConf1(this);
+    m_addrType = new TAddrType1(this);
+    m_personal = new TQorvinelm1(this);
+    m_schdMain = new TSchdMain1(this);
+    for (const char* name : {"CreateandMaintainAddressBooks1", "BooksBtn", "AddressBooksBtn", "AddressBooksImage",
+                             "OpenDbBtn1"}) {
+        wireWindow(QString::fromLatin1(name), [this] { return m_bookMain; });
+    }
+    wireWindow(QStringLiteral("EnterandMaintainAddressTypes1"), [this] { return m_addrType; });
+    wireWindow(QStringLiteral("EnterandChangePersonalInformation1"), [this] { return m_personal; });
+    for (const char* name : {"CreateandMaintainSchedules1", "OpenDbBtn2"}) {
+        wireWindow(QString::fromLatin1(name), [this] { return m_schdMain; });
+    }
 }
 
 TAddrBook1::~TAddrBook1()

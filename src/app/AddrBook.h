@@ -18,7 +18,11 @@ class QModelIndex;
 class QTimer;
 class QToolBox;
 class QTreeView;
+class TAddrType1;
+class TBookMain1;
 class TDBLogin1;
+class TQorvinelm1;
+class TSchdMain1;
 class TSetConf1;
 
 // The main window: the frame with its menus, toolbar, navigation trees and window list, which holds
@@ -61,6 +65,10 @@ public:
     NavigationModel* scheduleTree() const { return m_scheduleModel; }
     NavigationModel* noteTree() const { return m_noteModel; }
     PictureArea* pictureArea() const { return m_area; }
+    TBookMain1* bookWindow() const { return m_bookMain; }
+    TAddrType1* typeWindow() const { return m_addrType; }
+    TQorvinelm1* personalWindow() const { return m_personal; }
+    TSchdMain1* scheduleWindow() const { return m_schdMain; }
     TDBLogin1* loginDialog() const { return m_login; }
     TSetConf1* optionsDialog() const { return m_options; }
     const SavedGeometry& savedGeometry() const { return m_geometry; }
@@ -88,6 +96,8 @@ private:
     void buildStatusBar();
     QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
     void fillWindowMenu();
+    void wireWindow(const QString& name, const std::function<QWidget*()>& window);
+    static void showWindow(QWidget* window);
 
     // The show sequence, up to the trees; false when the database could not be read.
     void FormShow();
@@ -126,6 +136,10 @@ private:
     QLabel* m_clockPanel = nullptr;
     QLabel* m_childPanel = nullptr;
     QTimer* m_timer;
+    TBookMain1* m_bookMain;
     TDBLogin1* m_login;
     TSetConf1* m_options;
+    TAddrType1* m_addrType;
+    TQorvinelm1* m_personal;
+    TSchdMain1* m_schdMain;
 };

@@ -2,11 +2,17 @@
 
 #include "app/AddrBook.h"
 
+#include "addresses/AddrType.h"
+#include "addresses/BookMain.h"
+#include "personal/Qorvinelm.h"
+#include "schedules/SchdMain.h"
+
 #include "app/Globals.h"
 #include "app/NavigationModel.h"
 #include "app/PictureArea.h"
 #include "app/SetConf.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -68,6 +74,23 @@ QPixmap envelopePicture()
 }
 
 } // namespace
+
+void TAddrBook1::showWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// Makes the action or button named NAME show the long-lived window WINDOW gives.
+void TAddrBook1::wireWindow(const QString& name, const std::function<QWidget*()>& window)
+{
+    if (auto* action = findChild<QAction*>(name)) {
+        connect(action, &QAction::triggered, this, [window] { showWindow(window()); });
+    } else if (auto* button = findChild<QAbstractButton*>(name)) {
+        connect(button, &QAbstractButton::clicked, this, [window] { showWindow(window()); });
+    }
+}
 
 QAction* TAddrBook1::addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut)
 {

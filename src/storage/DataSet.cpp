@@ -119,11 +119,7 @@ bool DataSet::loadColumns()
         if (!table) {
             return fail(QStringLiteral("There is no table named %1 in Varnadesk.").arg(m_table));
         }
-        SqlStatement info(*m_connection, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table->name)));
-        QStringList present;
-        while (info.nextRow()) {
-            present << info.value(1).toString();
-        }
+        const QStringList present = m_connection->columnsOf(table->name);
         if (present.isEmpty()) {
             return fail(QStringLiteral("The table %1 is missing from the database file %2.")
                             .arg(table->name, m_connection->path()));
@@ -187,7 +183,8 @@ QString DataSet::selectStatement(QVector<QVariant>& parameters)
     if (order.isEmpty()) {
         order << quoted(QStringLiteral("ID"));
     }
-    return sql + QStringLiteral(" ORDER BY ") + order.join(u", ");
+    sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
+    return m_rowLimit > 0 ? sql + QStringLiteral(" LIMIT %1").arg(m_rowLimit) : sql;
 }
 
 bool DataSet::buildWhere(QString& where, QVector<QVariant>& parameters)

@@ -36,6 +36,8 @@ public:
     void setQuery(const QString& selectStatement); // read-only rows instead of a table
     // Reads only these columns of the table (and its ID), for readers that need few of many.
     void setColumns(const QStringList& columns);
+    // Reads at most this many rows; 0 reads them all.
+    void setRowLimit(int rows) { m_rowLimit = rows; }
 
     // Sort list such as "ADBOOKID;LASTNAME;FIRSTNAME"; on an open set the rows are re-sorted at once.
     bool setSort(const QString& sortList);
@@ -126,6 +128,7 @@ private:
     QString m_table;
     QString m_query;
     QStringList m_wantedColumns;
+    int m_rowLimit = 0;
     QStringList m_sort;
     QVector<int> m_sortColumns;
     QString m_filter;

@@ -137,6 +137,23 @@ QString DatabaseConnection::execute(const QString& sql)
     return statement.error();
 }
 
+QStringList DatabaseConnection::columnsOf(const QString& table)
+{
+    const auto cached = m_columns.constFind(table);
+    if (cached != m_columns.constEnd()) {
+        return cached.value();
+    }
+    SqlStatement info(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    QStringList names;
+    while (info.nextRow()) {
+        names << info.value(1).toString();
+    }
+    if (!names.isEmpty()) {
+        m_columns.insert(table, names);
+    }
+    return names;
+}
+
 SqlStatement::SqlStatement(DatabaseConnection& connection, const QString& sql)
     : m_connection(connection)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -29,11 +31,15 @@ public:
     // Runs a statement that gives back no rows. Returns an error text, empty on success.
     QString execute(const QString& sql);
 
+    // The names of the columns the file's table TABLE has; empty when it has no such table. Read once.
+    QStringList columnsOf(const QString& table);
+
 private:
     DatabaseConnection(sqlite3* db, const QString& path);
 
     sqlite3* m_db;
     QString m_path;
+    QHash<QString, QStringList> m_columns;
 };
 
 // A prepared statement; finalised when it goes out of scope.

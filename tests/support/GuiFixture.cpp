@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 GuiFixture::GuiFixture(const QString& password)
@@ -62,4 +63,20 @@ void GuiFixture::trigger(QWidget* root, const QString& name)
     QVERIFY2(action, qPrintable(QStringLiteral("no action %1").arg(name)));
     QVERIFY2(action->isEnabled(), qPrintable(QStringLiteral("%1 is disabled").arg(name)));
     action->trigger();
+}
+
+void typeInto(QWidget* root, const QString& name, const QString& text)
+{
+    auto* line = root->findChild<QLineEdit*>(name);
+    QVERIFY2(line, qPrintable(QStringLiteral("no field %1").arg(name)));
+    QVERIFY2(!line->isReadOnly(), qPrintable(QStringLiteral("%1 is read-only").arg(name)));
+    line->setFocus();
+    line->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(line, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(line, text);
+    }
+    QTest::keyClick(line, Qt::Key_Tab);
+    emit line->editingFinished();
 }

@@ -31,3 +31,6 @@ public:
 private:
     std::unique_ptr<TAddrBook1> m_main;
 };
+
+// Types TEXT into the line field named NAME inside ROOT as the user would, replacing what it shows.
+void typeInto(QWidget* root, const QString& name, const QString& text);

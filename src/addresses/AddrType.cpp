@@ -1,0 +1,28 @@
+#include "addresses/AddrType.h"
+
+TAddrType1::TAddrType1(QWidget* parent)
+    : RecordWindow(parent, RecordSpec{
+          .objectName = QStringLiteral("TAddrType1"),
+          .caption = QStringLiteral("Create and Change Name and Address Types"),
+          .table = QStringLiteral("AddrType"),
+          .sort = QStringLiteral("TPTYPE"),
+          .fields = {
+              {"DBEdit1", "TPTYPE", "Enter Address Type Name:", "Enter Address Type Name", FieldKind::Key},
+              {"DBEdit2", "TPDESC", "Enter Type Description:", "Enter Address Type Description"},
+              {"DBText5", "DateCreated", "Date Created:", {}, FieldKind::Display},
+              {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display, 0, 1},
+          },
+          .inUse = InUseCheck{"Addresses", "ADTYPE",
+                              " uses Addresses - Please Delete Address or change Type from Address Book."},
+          .itemName = QStringLiteral("Address Type"),
+          .itemsName = QStringLiteral("Address Types"),
+          .deleteQuestion = QStringLiteral("Do You want to Delete Address Type - "),
+          .barFollowsKeyText = false,
+          .refreshOnAddAndDelete = false,
+          .closesTableOnClose = true,
+          .ownMenus = false,
+          .helpTopic = QStringLiteral("name_and_address_types.htm"),
+      })
+{
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+}

@@ -1,0 +1,433 @@
+#include "storage/RecordWindow.h"
+
+#include "app/AddrBook.h"
+#include "app/Clock.h"
+#include "app/ColorScheme.h"
+#include "app/Globals.h"
+#include "app/Prompts.h"
+#include "storage/ConnectionText.h"
+#include "storage/DataSet.h"
+#include "storage/FilterText.h"
+#include "storage/RecordPosition.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+RecordWindow::RecordWindow(QWidget* parent, RecordSpec spec)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_rows(new DataSet(this))
+{
+    setObjectName(m_spec.objectName);
+    setWindowTitle(m_spec.caption);
+    m_rows->setObjectName(QStringLiteral("ADODataSet1"));
+    auto* layout = new QVBoxLayout(this);
+    auto* menus = new QMenuBar;
+    buildMenus(menus);
+    layout->setMenuBar(menus);
+    buildToolbar(layout);
+    layout->addWidget(buildForm(), 1);
+    if (!m_spec.fixedSize.isEmpty()) {
+        setFixedSize(m_spec.fixedSize);
+    }
+    connect(m_rows, &DataSet::newRecord, this, &RecordWindow::ADODataSet1NewRecord);
+    connect(m_rows, &DataSet::afterInsert, this, [this] {
+        if (m_spec.refreshOnAddAndDelete) {
+            m_refresh = true;
+        }
+        showRow();
+        if (m_spec.addFocusesKey && keyField()) {
+            m_fields[keyField()->name]->setFocus();
+        }
+    });
+    connect(m_rows, &DataSet::afterEdit, this, &RecordWindow::ADODataSet1AfterEdit);
+    connect(m_rows, &DataSet::beforePost, this, &RecordWindow::ADODataSet1BeforePost);
+    connect(m_rows, &DataSet::moveComplete, this, &RecordWindow::ADODataSet1MoveComplete);
+    connect(m_rows, &DataSet::afterDelete, this, [this] {
+        if (m_spec.refreshOnAddAndDelete) {
+            m_refresh = true;
+        }
+    });
+}
+
+RecordWindow::~RecordWindow() = default;
+
+QWidget* RecordWindow::field(const QString& name) const
+{
+    const auto found = m_fields.find(name);
+    return found == m_fields.end() ? nullptr : found->second;
+}
+
+int RecordWindow::barValue() const
+{
+    return m_bar->value();
+}
+
+const FieldSpec* RecordWindow::keyField() const
+{
+    for (const FieldSpec& spec : m_spec.fields) {
+        if (spec.kind == FieldKind::Key) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+void RecordWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void RecordWindow::FormShow()
+{
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    OpenTable(QString());
+    setBar(0);
+    m_refresh = false;
+}
+
+bool RecordWindow::OpenTable(const QString& key)
+{
+    const TGlobals& g = globals();
+    if (!m_rows->isOpen()) {
+        m_rows->setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+        m_rows->setTableName(m_spec.table);
+        m_rows->setSort(m_spec.sort);
+        if (!m_rows->open()) {
+            if (TAddrBook1* main = TAddrBook1::instance()) {
+                main->LoginConnect(g.DatabasePath);
+            }
+            m_rows->setConnectionString(globals().LoginConnectionString);
+            if (!m_rows->open()) {
+                showError(m_rows->lastError());
+                return false;
+            }
+        }
+    }
+    m_rows->setSort(m_spec.sort);
+    const FieldSpec* keySpec = keyField();
+    const bool found = !key.trimmed().isEmpty() && keySpec
+                       && m_rows->locate({keySpec->column}, {key.trimmed()}, DataSet::Match::Prefix);
+    if (!found && !m_rows->first()) {
+        showError(m_rows->lastError());
+    }
+    editAgain();
+    return true;
+}
+
+void RecordWindow::setBar(int value)
+{
+    m_bar->setValue(value);
+}
+
+void RecordWindow::setBarToPosition()
+{
+    setBar(recordPosition(m_rows->recordNumber(), m_rows->recordCount()));
+}
+
+// ---- data-set events
+
+void RecordWindow::ADODataSet1NewRecord()
+{
+    m_rows->setValue(QStringLiteral("DateCreated"), Clock::now());
+    lockKey(false);
+}
+
+void RecordWindow::ADODataSet1BeforePost()
+{
+    m_rows->setValue(m_spec.updateStampColumn, Clock::now());
+}
+
+void RecordWindow::ADODataSet1MoveComplete()
+{
+    showRow();
+    if (m_spec.locksKey) {
+        lockKey(true);
+    }
+    if (!m_spec.barFollowsKeyText) {
+        setBarToPosition();
+    }
+}
+
+void RecordWindow::ADODataSet1AfterEdit()
+{
+    if (m_spec.locksKey) {
+        lockKey(true);
+    }
+}
+
+void RecordWindow::lockKey(bool locked)
+{
+    if (const FieldSpec* key = keyField()) {
+        static_cast<QLineEdit*>(m_fields[key->name])->setReadOnly(locked);
+    }
+}
+
+// The pattern keeps the current row in edit mode; on an empty table that starts a new row.
+void RecordWindow::editAgain()
+{
+    if (m_rows->isOpen() && m_rows->state() == DataSet::State::Browse && !m_rows->edit()) {
+        showError(m_rows->lastError());
+    }
+    showRow();
+}
+
+bool RecordWindow::requireTable()
+{
+    if (m_rows->isOpen()) {
+        return true;
+    }
+    showError(m_rows->lastError().isEmpty() ? QStringLiteral("The table %1 is not open.").arg(m_spec.table)
+                                            : m_rows->lastError());
+    return false;
+}
+
+void RecordWindow::showError(const QString& error)
+{
+    Prompts::inform(this, error);
+}
+
+// ---- toolbar
+
+void RecordWindow::TFirstBtnClick()
+{
+    if (requireTable() && storePendingFields()) {
+        if (!m_rows->first()) {
+            showError(m_rows->lastError());
+        }
+        setBar(0);
+    }
+}
+
+void RecordWindow::TPreviousBtnClick()
+{
+    if (requireTable() && storePendingFields() && !m_rows->prior()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::TNextBtnClick()
+{
+    if (requireTable() && storePendingFields() && !m_rows->next()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::TLastBtnClick()
+{
+    if (requireTable() && storePendingFields() && !m_rows->last()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::TAddBtnClick()
+{
+    if (requireTable() && storePendingFields() && !m_rows->append()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::TEditBtnClick()
+{
+    if (requireTable()) {
+        editAgain();
+        if (m_spec.locksKey) {
+            lockKey(true);
+        }
+    }
+}
+
+bool RecordWindow::checksPass()
+{
+    for (const SaveCheck& check : m_spec.saveChecks) {
+        const FieldSpec* spec = nullptr;
+        for (const FieldSpec& candidate : m_spec.fields) {
+            spec = candidate.name == check.field ? &candidate : spec;
+        }
+        const QString text = m_rows->text(spec->column);
+        const bool failed = check.rule == SaveCheck::NotBlank
+                                ? text.trimmed().isEmpty()
+                                : !text.trimmed().isEmpty() && !QFileInfo::exists(text);
+        if (failed) {
+            Prompts::error(this, check.message);
+            m_fields[check.field]->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void RecordWindow::TSaveBtnClick()
+{
+    if (!requireTable() || !storePendingFields() || !checksPass()) {
+        return;
+    }
+    if (!m_rows->post()) {
+        showError(m_rows->lastError());
+        return;
+    }
+    editAgain();
+}
+
+void RecordWindow::TCancelBtnClick()
+{
+    if (requireTable()) {
+        m_rows->cancel();
+        showRow();
+    }
+}
+
+// Whether a row of the dependent table names NAME; no value when that table cannot be read.
+std::optional<bool> RecordWindow::isInUse(const QString& name)
+{
+    const InUseCheck& check = *m_spec.inUse;
+    const TGlobals& g = globals();
+    DataSet users;
+    users.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    users.setTableName(check.table);
+    users.setColumns({check.column});
+    users.setSort(check.column);
+    users.setFilter(equalsFilter(check.column, name));
+    users.setFiltered(true);
+    users.setRowLimit(1);
+    if (!users.open()) {
+        TAddrBook1* main = TAddrBook1::instance();
+        const bool loggedIn = main && main->LoginConnect(g.DatabasePath);
+        users.setConnectionString(globals().LoginConnectionString);
+        if (!loggedIn || !users.open()) {
+            showError(users.lastError());
+            return std::nullopt;
+        }
+    }
+    return !users.isEmpty();
+}
+
+void RecordWindow::TDeleteBtnClick()
+{
+    if (!requireTable()) {
+        return;
+    }
+    const QString nameField = m_spec.deleteNameField.isEmpty() && keyField() ? keyField()->name : m_spec.deleteNameField;
+    const auto* nameEdit = qobject_cast<QLineEdit*>(m_fields[nameField]);
+    const QString name = nameEdit ? nameEdit->text() : QString();
+    if (m_spec.inUse) {
+        const std::optional<bool> used = isInUse(name.trimmed());
+        if (!used) {
+            return;
+        }
+        if (*used) {
+            Prompts::inform(this, QStringLiteral("   ") + name + m_spec.inUse->refusal);
+            return;
+        }
+    }
+    if (!Prompts::confirm(this, m_spec.deleteQuestion + name + QStringLiteral(" ?"))) {
+        return;
+    }
+    if (!m_rows->remove()) {
+        showError(m_rows->lastError());
+    }
+    showRow();
+}
+
+void RecordWindow::TFindBtnClick()
+{
+    if (!m_search) {
+        return;
+    }
+    m_searchLabel->show();
+    m_search->show();
+    m_search->setFocus();
+    if (!m_search->text().trimmed().isEmpty()) {
+        SearchKeyDown();
+    }
+}
+
+// A prefix search on the key column; when no row begins with the text the current row stays.
+void RecordWindow::SearchKeyDown()
+{
+    const FieldSpec* key = keyField();
+    if (!key || !requireTable() || !storePendingFields()) {
+        return;
+    }
+    if (!m_rows->locate({key->column}, {m_search->text()}, DataSet::Match::Prefix) && !m_rows->lastError().isEmpty()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::THelpBtnClick()
+{
+    if (TAddrBook1* main = TAddrBook1::instance()) {
+        main->ShowHelp(m_spec.helpTopic);
+    }
+}
+
+// ---- clipboard
+
+// Copy and Paste act on the focused field as text fields do; the pattern's Cut takes the field's whole text
+// and empties its column.
+void RecordWindow::clipboard(const char* operation)
+{
+    QWidget* focused = QApplication::focusWidget();
+    const FieldSpec* bound = nullptr;
+    for (const FieldSpec& spec : m_spec.fields) {
+        bound = m_fields[spec.name] == focused ? &spec : bound;
+    }
+    auto* line = qobject_cast<QLineEdit*>(focused);
+    auto* memo = qobject_cast<QPlainTextEdit*>(focused);
+    if (!line && !memo) {
+        return;
+    }
+    if (m_spec.ownMenus && !bound) {
+        return;
+    }
+    if (m_spec.ownMenus && qstrcmp(operation, "cut") == 0) {
+        line ? line->selectAll() : memo->selectAll();
+        line ? line->copy() : memo->copy();
+        line ? line->clear() : memo->clear();
+        storeField(*bound);
+        return;
+    }
+    QMetaObject::invokeMethod(focused, operation);
+    if (bound && qstrcmp(operation, "copy") != 0) {
+        storeField(*bound);
+    }
+}
+
+// ---- closing
+
+void RecordWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_spec.closesTableOnClose) {
+        m_rows->close();
+    }
+    TAddrBook1* main = TAddrBook1::instance();
+    if (m_refresh && main) {
+        switch (m_spec.rebuild) {
+        case TreeRebuild::Addresses:
+            if (main->BuildBookNodes()) {
+                main->BuildAddressNodes();
+            }
+            break;
+        case TreeRebuild::Schedules:
+            if (main->BuildScheduleNodes()) {
+                main->BuildEntryNodes();
+            }
+            break;
+        case TreeRebuild::Notes: main->BuildNoteNodes(); break;
+        case TreeRebuild::None: break;
+        }
+    }
+    m_refresh = false;
+    event->accept();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "storage/RecordSpec.h"
+
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+class DataSet;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QProgressBar;
+
+// The pattern every record window shares: a toolbar of record buttons over fields bound to the columns
+// of the current row, always in edit mode, with Save checks, date stamps, a search box, a record-position
+// bar, the clipboard commands and the tree refresh at close. A window describes itself in a RecordSpec
+// and overrides a hook only where the description cannot say how it differs.
+class RecordWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RecordWindow(QWidget* parent, RecordSpec spec);
+    ~RecordWindow() override;
+
+    DataSet& rows() const { return *m_rows; }
+    QWidget* field(const QString& name) const;
+    int barValue() const;
+    bool refreshWanted() const { return m_refresh; }
+
+    // Connects and positions the table: with the base connection, then once more after the login;
+    // searches for KEY when it is not blank, otherwise goes to the first row; then edit mode.
+    bool OpenTable(const QString& key);
+
+public slots:
+    void TFirstBtnClick();
+    void TPreviousBtnClick();
+    void TNextBtnClick();
+    void TLastBtnClick();
+    void TAddBtnClick();
+    void TDeleteBtnClick();
+    void TEditBtnClick();
+    void TSaveBtnClick();
+    void TCancelBtnClick();
+    void TFindBtnClick();
+    void THelpBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // Show: the colours, the table opened and positioned, the bar at 0, the refresh flag cleared.
+    virtual void FormShow();
+    const RecordSpec& spec() const { return m_spec; }
+    void setBar(int value);
+    void setBarToPosition();
+    bool refreshFlag() const { return m_refresh; }
+
+private slots:
+    void ADODataSet1NewRecord();
+    void ADODataSet1BeforePost();
+    void ADODataSet1MoveComplete();
+    void ADODataSet1AfterEdit();
+    void SearchKeyDown();
+
+private:
+    // Building the window (RecordForm.cpp).
+    void buildToolbar(class QVBoxLayout* layout);
+    void buildMenus(QMenuBar* menus);
+    QWidget* buildForm();
+    QWidget* makeField(const FieldSpec& field);
+    void bindField(const FieldSpec& field, QWidget* widget);
+
+    // Binding (RecordForm.cpp).
+    void showRow();
+    QString shownText(const FieldSpec& field) const;
+    bool storeField(const FieldSpec& field);
+    bool storePendingFields();
+    void keyTextChanged();
+    void iconTextChanged(const QString& path);
+
+    bool requireTable();
+    bool checksPass();
+    std::optional<bool> isInUse(const QString& name);
+    void lockKey(bool locked);
+    void editAgain();
+    void clipboard(const char* operation);
+    void showError(const QString& error);
+    const FieldSpec* keyField() const;
+
+    RecordSpec m_spec;
+    DataSet* m_rows;
+    std::map<QString, QWidget*> m_fields;
+    std::map<QString, bool> m_pending; // fields typed into but not yet stored
+    QProgressBar* m_bar = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_searchLabel = nullptr;
+    QLabel* m_picture = nullptr;
+    bool m_refresh = false;
+    bool m_showingRow = false;
+};
