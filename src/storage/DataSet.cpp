@@ -203,7 +203,10 @@ bool DataSet::buildWhere(QString& where, QVector<QVariant>& parameters)
             return fail(QStringLiteral("The filter names the column %1, which %2 does not have.")
                             .arg(condition.column, m_table));
         }
-        const StoredValue value = toStored(m_columns[column], condition.value);
+        // A text is compared whole: a name longer than its column matches no stored row.
+        const bool isText = m_columns[column].type == schema::ColumnType::Text;
+        const StoredValue value = isText ? StoredValue{condition.value.toString(), {}}
+                                         : toStored(m_columns[column], condition.value);
         if (!value.error.isEmpty()) {
             return fail(value.error);
         }
