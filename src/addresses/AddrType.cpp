@@ -14,13 +14,12 @@ TAddrType1::TAddrType1(QWidget* parent)
           },
           .inUse = InUseCheck{"Addresses", "ADTYPE",
                               " uses Addresses - Please Delete Address or change Type from Address Book."},
-          .itemName = QStringLiteral("Address Type"),
-          .itemsName = QStringLiteral("Address Types"),
+          .hints = standardHints(QStringLiteral("Address Type"), QStringLiteral("Address Types")),
           .deleteQuestion = QStringLiteral("Do You want to Delete Address Type - "),
-          .barFollowsKeyText = false,
+          .bar = BarRule::Moves,
           .refreshOnAddAndDelete = false,
           .closesTableOnClose = true,
-          .ownMenus = false,
+          .menus = MenuStyle::SharedEdit,
           .helpTopic = QStringLiteral("name_and_address_types.htm"),
       })
 {

@@ -35,13 +35,12 @@ TQorvinelm1::TQorvinelm1(QWidget* parent)
               {"DBText5", "DateCreated", "Date Created:", {}, FieldKind::Display},
               {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display, 0, 0},
           },
-          .itemName = QStringLiteral("Personal Information"),
-          .itemsName = QStringLiteral("Personal Information"),
+          .hints = standardHints(QStringLiteral("Personal Information"), QStringLiteral("Personal Information")),
           .deleteQuestion = QStringLiteral("Do You want to Delete Personal Address Information - "),
           .locksKey = false,
           .addFocusesKey = false,
           .refreshOnAddAndDelete = false,
-          .ownMenus = false,
+          .menus = MenuStyle::SharedEdit,
           .helpTopic = QStringLiteral("personal_information_maintainanc.htm"),
       })
 {

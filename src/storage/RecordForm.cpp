@@ -10,11 +10,13 @@
 #include "storage/DataSet.h"
 #include "storage/Schema.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,7 +39,8 @@ const QStringList kStates = {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE
 
 bool typedThenStored(FieldKind kind)
 {
-    return kind == FieldKind::Phone || kind == FieldKind::Number || kind == FieldKind::Date;
+    return kind == FieldKind::Phone || kind == FieldKind::Number || kind == FieldKind::Date
+           || kind == FieldKind::DateMask;
 }
 
 QDate dateFromText(const QString& text)
@@ -67,18 +70,17 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
         connect(button, &QToolButton::clicked, this, slot);
         bar->addWidget(button);
     };
-    const QString& item = m_spec.itemName;
+    const ButtonHints& hints = m_spec.hints;
     add("TFirstBtn", QStyle::SP_MediaSkipBackward, QStringLiteral("Go To First Record"), &RecordWindow::TFirstBtnClick);
     add("TPreviousBtn", QStyle::SP_MediaSeekBackward, QStringLiteral("Go To Previous Record"), &RecordWindow::TPreviousBtnClick);
     add("TNextBtn", QStyle::SP_MediaSeekForward, QStringLiteral("Go To Next Record"), &RecordWindow::TNextBtnClick);
     add("TLastBtn", QStyle::SP_MediaSkipForward, QStringLiteral("Go To Last Record"), &RecordWindow::TLastBtnClick);
     bar->addSeparator();
-    add("TAddBtn", QStyle::SP_FileIcon, QStringLiteral("Add New ") + item, &RecordWindow::TAddBtnClick);
-    add("TDeleteBtn", QStyle::SP_TrashIcon, QStringLiteral("Delete Current ") + item, &RecordWindow::TDeleteBtnClick);
-    add("TEditBtn", QStyle::SP_FileDialogDetailedView, QStringLiteral("Edit %1 Record").arg(item), &RecordWindow::TEditBtnClick);
-    add("TSaveBtn", QStyle::SP_DialogSaveButton, QStringLiteral("Save %1 Information").arg(item), &RecordWindow::TSaveBtnClick);
-    add("TCancelBtn", QStyle::SP_DialogCancelButton, QStringLiteral("Cancel New Entries for ") + item,
-        &RecordWindow::TCancelBtnClick);
+    add("TAddBtn", QStyle::SP_FileIcon, hints.add, &RecordWindow::TAddBtnClick);
+    add("TDeleteBtn", QStyle::SP_TrashIcon, hints.remove, &RecordWindow::TDeleteBtnClick);
+    add("TEditBtn", QStyle::SP_FileDialogDetailedView, hints.edit, &RecordWindow::TEditBtnClick);
+    add("TSaveBtn", QStyle::SP_DialogSaveButton, hints.save, &RecordWindow::TSaveBtnClick);
+    add("TCancelBtn", QStyle::SP_DialogCancelButton, hints.cancel, &RecordWindow::TCancelBtnClick);
     bar->addSeparator();
     m_bar = new QProgressBar;
     m_bar->setObjectName(QStringLiteral("TProgressFill1"));
@@ -88,35 +90,56 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
     bar->addWidget(m_bar);
     if (m_spec.hasFind) {
         bar->addSeparator();
-        add("TFindBtn", QStyle::SP_FileDialogContentsView, QStringLiteral("Refresh %1 Table").arg(item),
-            &RecordWindow::TFindBtnClick);
+        add("TFindBtn", QStyle::SP_FileDialogContentsView, hints.find, &RecordWindow::TFindBtnClick);
     }
+    addToolButtons(bar);
     bar->addSeparator();
-    add("THelpBtn", QStyle::SP_DialogHelpButton, QStringLiteral("Help with Creating and Maintaining ") + m_spec.itemsName,
-        &RecordWindow::THelpBtnClick);
+    add("THelpBtn", QStyle::SP_DialogHelpButton, hints.help, &RecordWindow::THelpBtnClick);
     layout->addWidget(bar);
 }
 
-void RecordWindow::buildMenus(QMenuBar* menus)
+void RecordWindow::buildMenus(QVBoxLayout* layout)
 {
-    if (m_spec.ownMenus) {
-        QMenu* file = menus->addMenu(QStringLiteral("&File"));
-        QAction* close = file->addAction(QStringLiteral("C&lose"), this, &QWidget::close);
-        close->setObjectName(QStringLiteral("Close1"));
-        close->setShortcut(Qt::Key_F12);
+    QMenu* edit = nullptr;
+    if (m_spec.menus == MenuStyle::MergedEdit) {
+        m_editMenu = new QMenu(QStringLiteral("&Edit"), this);
+        edit = m_editMenu;
+    } else {
+        auto* menus = new QMenuBar;
+        layout->setMenuBar(menus);
+        if (m_spec.menus == MenuStyle::FileAndEdit) {
+            QMenu* file = menus->addMenu(QStringLiteral("&File"));
+            QAction* close = file->addAction(QStringLiteral("C&lose"), this, &QWidget::close);
+            close->setObjectName(QStringLiteral("Close1"));
+            close->setShortcut(Qt::Key_F12);
+        }
+        edit = menus->addMenu(QStringLiteral("&Edit"));
     }
-    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
-    const bool own = m_spec.ownMenus;
-    const std::pair<QString, const char*> items[] = {{own ? QStringLiteral("C&ut") : QStringLiteral("Cu&t"), "cut"},
-                                                     {own ? QStringLiteral("C&opy") : QStringLiteral("&Copy"), "copy"},
-                                                     {QStringLiteral("&Paste"), "paste"}};
-    const QKeySequence keys[] = {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste};
-    const char* names[] = {"Cut1", "Copy1", "Paste1"};
-    for (int i = 0; i < 3; ++i) {
-        const char* operation = items[i].second;
-        QAction* action = edit->addAction(items[i].first, this, [this, operation] { clipboard(operation); });
-        action->setObjectName(QString::fromLatin1(names[i]));
-        action->setShortcut(keys[i]);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    const bool fileAndEdit = m_spec.menus == MenuStyle::FileAndEdit;
+    struct Item
+    {
+        QString caption;
+        const char* operation;
+        const char* name;
+        QKeySequence keys;
+        QString hint;
+    };
+    const Item items[] = {
+        {fileAndEdit ? QStringLiteral("C&ut") : QStringLiteral("Cu&t"), "cut", "Cut1", QKeySequence::Cut,
+         QStringLiteral("Cut|Cuts the selection and puts it on the Clipboard")},
+        {fileAndEdit ? QStringLiteral("C&opy") : QStringLiteral("&Copy"), "copy", "Copy1", QKeySequence::Copy,
+         QStringLiteral("Copy|Copies the selection and puts it on the Clipboard")},
+        {QStringLiteral("&Paste"), "paste", "Paste1", QKeySequence::Paste, QStringLiteral("Paste|Inserts Clipboard contents")},
+    };
+    for (const Item& item : items) {
+        const char* operation = item.operation;
+        QAction* action = edit->addAction(item.caption, this, [this, operation] { clipboard(operation); });
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setShortcut(item.keys);
+        if (m_spec.menus == MenuStyle::MergedEdit) {
+            action->setStatusTip(item.hint);
+        }
     }
 }
 
@@ -127,11 +150,12 @@ QWidget* RecordWindow::buildForm()
     int row = -1;
     int column = 0;
     for (const FieldSpec& spec : m_spec.fields) {
+        const bool captioned = spec.kind != FieldKind::Check;
         if (spec.line < 0) {
             ++row;
             column = 0;
-            grid->addWidget(new QLabel(spec.label), row, column++);
-        } else if (!spec.label.isEmpty()) {
+            grid->addWidget(new QLabel(captioned ? spec.label : QString()), row, column++);
+        } else if (!spec.label.isEmpty() && captioned) {
             grid->addWidget(new QLabel(spec.label), row, column++);
         }
         QWidget* widget = makeField(spec);
@@ -176,23 +200,45 @@ QWidget* RecordWindow::makeField(const FieldSpec& spec)
             }
         });
         widget = memo;
-    } else if (spec.kind == FieldKind::States) {
-        auto* states = new QComboBox;
-        states->setEditable(true);
-        states->addItems(kStates);
-        states->lineEdit()->setMaxLength(2);
-        connect(states, &QComboBox::currentTextChanged, this, [this, spec] {
+    } else if (spec.kind == FieldKind::States || spec.kind == FieldKind::Types) {
+        auto* list = new QComboBox;
+        list->setEditable(true);
+        if (spec.kind == FieldKind::States) {
+            list->addItems(kStates);
+        }
+        list->lineEdit()->setMaxLength(length);
+        connect(list, &QComboBox::currentTextChanged, this, [this, spec] {
             if (!m_showingRow) {
                 storeField(spec);
             }
         });
-        widget = states;
+        widget = list;
+    } else if (spec.kind == FieldKind::Check) {
+        auto* check = new QCheckBox(spec.label);
+        connect(check, &QCheckBox::toggled, this, [this, spec] {
+            if (!m_showingRow) {
+                storeField(spec);
+            }
+        });
+        widget = check;
+    } else if (spec.kind == FieldKind::Choice) {
+        auto* choices = new QListWidget;
+        choices->addItems(spec.items);
+        choices->setMaximumHeight(choices->sizeHintForRow(0) * int(spec.items.size()) + 4);
+        connect(choices, &QListWidget::currentTextChanged, this, [this, spec] {
+            if (!m_showingRow) {
+                storeField(spec);
+            }
+        });
+        widget = choices;
     } else if (spec.kind == FieldKind::Display) {
         widget = new QLabel;
     } else {
         auto* line = new QLineEdit;
         if (spec.kind == FieldKind::Phone) {
             line->setMaxLength(14);
+        } else if (spec.kind == FieldKind::DateMask) {
+            line->setInputMask(QStringLiteral("00/00/9999;_"));
         } else if (length > 0) {
             line->setMaxLength(length);
         }
@@ -242,6 +288,7 @@ QString RecordWindow::shownText(const FieldSpec& spec) const
     switch (spec.kind) {
     case FieldKind::Phone: return formatPhone(value);
     case FieldKind::Date: return value.isNull() ? QString() : QLocale().toString(m_rows->dateTime(spec.column).date(), QLocale::ShortFormat);
+    case FieldKind::DateMask: return value.isNull() ? QString() : m_rows->dateTime(spec.column).date().toString(QStringLiteral("MM/dd/yyyy"));
     case FieldKind::Display: return value.isNull() ? QString() : displayDateTime(m_rows->dateTime(spec.column));
     default: return m_rows->text(spec.column);
     }
@@ -262,10 +309,15 @@ void RecordWindow::showRow()
             if (memo->toPlainText() != text) {
                 memo->setPlainText(text);
             }
-        } else if (auto* states = qobject_cast<QComboBox*>(widget)) {
-            states->setCurrentText(text);
+        } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            list->setCurrentText(text);
         } else if (auto* display = qobject_cast<QLabel*>(widget)) {
             display->setText(text);
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            check->setChecked(m_rows->yesNo(spec.column));
+        } else if (auto* choices = qobject_cast<QListWidget*>(widget)) {
+            const QList<QListWidgetItem*> found = choices->findItems(text, Qt::MatchExactly);
+            choices->setCurrentItem(found.isEmpty() ? nullptr : found.first());
         }
     }
     m_showingRow = false;
@@ -284,10 +336,19 @@ bool RecordWindow::storeField(const FieldSpec& spec)
         text = line->text();
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
         text = memo->toPlainText();
-    } else if (auto* states = qobject_cast<QComboBox*>(widget)) {
-        text = states->currentText();
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        text = list->currentText();
+    } else if (auto* choices = qobject_cast<QListWidget*>(widget)) {
+        text = choices->currentItem() ? choices->currentItem()->text() : QString();
+    }
+    if (spec.kind == FieldKind::DateMask) {
+        text.remove(u' ');
+        text = text == QStringLiteral("//") ? QString() : text;
     }
     QVariant value = text;
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        value = check->isChecked();
+    }
     if (spec.kind == FieldKind::Phone) {
         bool ok = false;
         value = parsePhone(text, ok);
@@ -295,7 +356,7 @@ bool RecordWindow::storeField(const FieldSpec& spec)
             showError(QStringLiteral("'%1' is not a valid telephone number: enter digits only.").arg(text));
             return false;
         }
-    } else if (spec.kind == FieldKind::Date && !text.trimmed().isEmpty()) {
+    } else if ((spec.kind == FieldKind::Date || spec.kind == FieldKind::DateMask) && !text.trimmed().isEmpty()) {
         const QDate day = dateFromText(text);
         if (!day.isValid()) {
             showError(QStringLiteral("'%1' is not a valid date.").arg(text));
@@ -323,9 +384,10 @@ bool RecordWindow::storePendingFields()
 
 void RecordWindow::keyTextChanged()
 {
-    if (m_spec.barFollowsKeyText) {
+    if (m_spec.bar == BarRule::KeyText) {
         setBarToPosition();
     }
+    onKeyTextChanged();
 }
 
 void RecordWindow::iconTextChanged(const QString& path)

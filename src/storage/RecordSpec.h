@@ -20,6 +20,10 @@ enum class FieldKind {
     Date,     // a date typed in the user's short date format
     States,   // a drop-down of state codes that takes free text too
     Display,  // a date stamp, shown only
+    DateMask, // a date typed through the mask "99/99/9999"
+    Check,    // a yes/no column as a check box; the label is its caption
+    Choice,   // a list of the field's items to pick one from
+    Types,    // a drop-down of address types, filled by the window, that takes free text too
 };
 
 struct FieldSpec
@@ -31,6 +35,7 @@ struct FieldSpec
     FieldKind kind = FieldKind::Text;
     int maxLength = 0; // characters that can be typed; 0 for the column's own length
     int line = -1;     // the form line it shares with the field before it; -1 starts a new line
+    QStringList items{}; // the choices of a Choice field
 };
 
 struct SaveCheck
@@ -51,6 +56,33 @@ struct InUseCheck
 
 enum class TreeRebuild { None, Addresses, Schedules, Notes };
 
+// What moves the record-position bar besides the First button and the opening.
+enum class BarRule {
+    KeyText, // every change of the key field's text, by moving or typing
+    Moves,   // every move to a row
+    Manual,  // nothing else
+};
+
+enum class MenuStyle {
+    FileAndEdit, // File "C&lose"; Edit whose Cut empties the focused field's column
+    SharedEdit,  // Edit with the usual cut, copy and paste
+    MergedEdit,  // a child window's Edit, in the main window's menu bar while the window is active
+};
+
+struct ButtonHints
+{
+    QString add{};
+    QString remove{};
+    QString edit{};
+    QString save{};
+    QString cancel{};
+    QString find{};
+    QString help{};
+};
+
+// The hints the maintenance windows build from the name of what they keep ("Address Book").
+ButtonHints standardHints(const QString& item, const QString& items);
+
 struct RecordSpec
 {
     QString objectName{};
@@ -61,12 +93,11 @@ struct RecordSpec
     std::vector<FieldSpec> fields{};
     std::vector<SaveCheck> saveChecks{};
     std::optional<InUseCheck> inUse{};
-    QString itemName{};        // "Address Book": completes the button hints
-    QString itemsName{};       // "Address Books": completes the Help button's hint
+    ButtonHints hints{};
     QString deleteQuestion{};  // "Do You want to Delete Address Book - ", followed by the name and " ?"
     QString deleteNameField{}; // the field whose text names the row; the key field if empty
     bool locksKey = true;
-    bool barFollowsKeyText = true; // otherwise the bar follows moves only
+    BarRule bar = BarRule::KeyText;
     bool hasFind = false;
     QString findHint{};
     QString findLabel{};
@@ -75,7 +106,19 @@ struct RecordSpec
     bool refreshOnAddAndDelete = true;
     TreeRebuild rebuild = TreeRebuild::None;
     bool closesTableOnClose = false;
-    bool ownMenus = true; // File "C&lose" and Edit with the pattern's Cut; otherwise the usual edit actions
+    MenuStyle menus = MenuStyle::FileAndEdit;
+    bool clipboardSkipsIcon = false;
     QString updateStampColumn = QStringLiteral("DateUpdated");
     QString helpTopic{};
 };
+
+inline ButtonHints standardHints(const QString& item, const QString& items)
+{
+    return {QStringLiteral("Add New ") + item,
+            QStringLiteral("Delete Current ") + item,
+            QStringLiteral("Edit %1 Record").arg(item),
+            QStringLiteral("Save %1 Information").arg(item),
+            QStringLiteral("Cancel New Entries for ") + item,
+            QStringLiteral("Refresh %1 Table").arg(item),
+            QStringLiteral("Help with Creating and Maintaining ") + items};
+}

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -30,9 +29,7 @@ RecordWindow::RecordWindow(QWidget* parent, RecordSpec spec)
     setWindowTitle(m_spec.caption);
     m_rows->setObjectName(QStringLiteral("ADODataSet1"));
     auto* layout = new QVBoxLayout(this);
-    auto* menus = new QMenuBar;
-    buildMenus(menus);
-    layout->setMenuBar(menus);
+    buildMenus(layout);
     buildToolbar(layout);
     layout->addWidget(buildForm(), 1);
     if (!m_spec.fixedSize.isEmpty()) {
@@ -97,13 +94,15 @@ void RecordWindow::FormShow()
     m_refresh = false;
 }
 
-bool RecordWindow::OpenTable(const QString& key)
+bool RecordWindow::openRows()
 {
     const TGlobals& g = globals();
     if (!m_rows->isOpen()) {
         m_rows->setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
         m_rows->setTableName(m_spec.table);
         m_rows->setSort(m_spec.sort);
+        // A filter that cannot be set is left out: the window then shows every row.
+        m_rows->setFiltered(m_rows->setFilter(rowFilter()) && !rowFilter().isEmpty());
         if (!m_rows->open()) {
             if (TAddrBook1* main = TAddrBook1::instance()) {
                 main->LoginConnect(g.DatabasePath);
@@ -116,6 +115,14 @@ bool RecordWindow::OpenTable(const QString& key)
         }
     }
     m_rows->setSort(m_spec.sort);
+    return true;
+}
+
+bool RecordWindow::OpenTable(const QString& key)
+{
+    if (!openRows()) {
+        return false;
+    }
     const FieldSpec* keySpec = keyField();
     const bool found = !key.trimmed().isEmpty() && keySpec
                        && m_rows->locate({keySpec->column}, {key.trimmed()}, DataSet::Match::Prefix);
@@ -142,10 +149,12 @@ void RecordWindow::ADODataSet1NewRecord()
 {
     m_rows->setValue(QStringLiteral("DateCreated"), Clock::now());
     lockKey(false);
+    onNewRecord();
 }
 
 void RecordWindow::ADODataSet1BeforePost()
 {
+    onBeforePost();
     m_rows->setValue(m_spec.updateStampColumn, Clock::now());
 }
 
@@ -155,7 +164,7 @@ void RecordWindow::ADODataSet1MoveComplete()
     if (m_spec.locksKey) {
         lockKey(true);
     }
-    if (!m_spec.barFollowsKeyText) {
+    if (m_spec.bar == BarRule::Moves) {
         setBarToPosition();
     }
 }
@@ -375,27 +384,30 @@ void RecordWindow::THelpBtnClick()
 // ---- clipboard
 
 // Copy and Paste act on the focused field as text fields do; the pattern's Cut takes the field's whole text
-// and empties its column.
+// and empties its column. The windows with the usual edit actions act on any text field.
 void RecordWindow::clipboard(const char* operation)
 {
     QWidget* focused = QApplication::focusWidget();
     const FieldSpec* bound = nullptr;
     for (const FieldSpec& spec : m_spec.fields) {
-        bound = m_fields[spec.name] == focused ? &spec : bound;
+        const bool skipped = m_spec.clipboardSkipsIcon && spec.kind == FieldKind::IconPath;
+        bound = m_fields[spec.name] == focused && !skipped ? &spec : bound;
     }
     auto* line = qobject_cast<QLineEdit*>(focused);
     auto* memo = qobject_cast<QPlainTextEdit*>(focused);
-    if (!line && !memo) {
+    const bool usual = m_spec.menus == MenuStyle::SharedEdit;
+    if ((!line && !memo) || (!usual && !bound)) {
         return;
     }
-    if (m_spec.ownMenus && !bound) {
-        return;
-    }
-    if (m_spec.ownMenus && qstrcmp(operation, "cut") == 0) {
+    if (!usual && qstrcmp(operation, "cut") == 0) {
         line ? line->selectAll() : memo->selectAll();
         line ? line->copy() : memo->copy();
-        line ? line->clear() : memo->clear();
-        storeField(*bound);
+        const bool text = bound->kind == FieldKind::Text || bound->kind == FieldKind::Key || bound->kind == FieldKind::Memo
+                          || bound->kind == FieldKind::IconPath;
+        if (!m_rows->setValue(bound->column, text ? QVariant(QStringLiteral("")) : QVariant())) {
+            showError(m_rows->lastError());
+        }
+        showRow();
         return;
     }
     QMetaObject::invokeMethod(focused, operation);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ChildWindow.h"
 #include "storage/RecordSpec.h"
 
 #include <QWidget>
@@ -10,14 +11,14 @@
 class DataSet;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
+class QMenu;
 class QProgressBar;
 
 // The pattern every record window shares: a toolbar of record buttons over fields bound to the columns
 // of the current row, always in edit mode, with Save checks, date stamps, a search box, a record-position
 // bar, the clipboard commands and the tree refresh at close. A window describes itself in a RecordSpec
 // and overrides a hook only where the description cannot say how it differs.
-class RecordWindow : public QWidget
+class RecordWindow : public QWidget, public HasEditMenu
 {
     Q_OBJECT
 
@@ -26,6 +27,7 @@ public:
     ~RecordWindow() override;
 
     DataSet& rows() const { return *m_rows; }
+    QMenu* editMenu() const override { return m_editMenu; }
     QWidget* field(const QString& name) const;
     int barValue() const;
     bool refreshWanted() const { return m_refresh; }
@@ -51,6 +53,20 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+    // Hooks for the windows that differ where their description cannot say it.
+    virtual QString rowFilter() const { return {}; }            // rows of one book, say
+    virtual void addToolButtons(class QToolBar*) {}             // buttons before Help
+    virtual void onNewRecord() {}                               // after the stamp and the key unlock
+    virtual void onBeforePost() {}                              // before the update stamp
+    virtual void onKeyTextChanged() {}                          // after the bar rule
+    // Connects the table (with the login retry), sorted and filtered; false when it cannot be read.
+    bool openRows();
+    void showRow();
+    void lockKey(bool locked);
+    void editAgain();
+    void showError(const QString& error);
+    bool storeField(const FieldSpec& field);
+
     // Show: the colours, the table opened and positioned, the bar at 0, the refresh flag cleared.
     virtual void FormShow();
     const RecordSpec& spec() const { return m_spec; }
@@ -68,15 +84,13 @@ private slots:
 private:
     // Building the window (RecordForm.cpp).
     void buildToolbar(class QVBoxLayout* layout);
-    void buildMenus(QMenuBar* menus);
+    void buildMenus(class QVBoxLayout* layout);
     QWidget* buildForm();
     QWidget* makeField(const FieldSpec& field);
     void bindField(const FieldSpec& field, QWidget* widget);
 
     // Binding (RecordForm.cpp).
-    void showRow();
     QString shownText(const FieldSpec& field) const;
-    bool storeField(const FieldSpec& field);
     bool storePendingFields();
     void keyTextChanged();
     void iconTextChanged(const QString& path);
@@ -84,10 +98,7 @@ private:
     bool requireTable();
     bool checksPass();
     std::optional<bool> isInUse(const QString& name);
-    void lockKey(bool locked);
-    void editAgain();
     void clipboard(const char* operation);
-    void showError(const QString& error);
     const FieldSpec* keyField() const;
 
     RecordSpec m_spec;
@@ -98,6 +109,7 @@ private:
     QLineEdit* m_search = nullptr;
     QLabel* m_searchLabel = nullptr;
     QLabel* m_picture = nullptr;
+    QMenu* m_editMenu = nullptr;
     bool m_refresh = false;
     bool m_showingRow = false;
 };
