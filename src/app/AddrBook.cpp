@@ -1,6 +1,10 @@
 #include "app/AddrBook.h"
 
+#include "addresses/AddrPict.h"
 #include "addresses/AddrType.h"
+#include "addresses/Address.h"
+#include "addresses/SelAdbk.h"
+#include "notes/NoteBook.h"
 #include "addresses/BookMain.h"
 #include "personal/Qorvinelm.h"
 #include "schedules/SchdMain.h"
@@ -80,15 +84,9 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     m_addrType = new TAddrType1(this);
     m_personal = new TQorvinelm1(this);
     m_schdMain = new TSchdMain1(this);
-    for (const char* name : {"CreateandMaintainAddressBooks1", "BooksBtn", "AddressBooksBtn", "AddressBooksImage",
-                             "OpenDbBtn1"}) {
-        wireWindow(QString::fromLatin1(name), [this] { return m_bookMain; });
-    }
-    wireWindow(QStringLiteral("EnterandMaintainAddressTypes1"), [this] { return m_addrType; });
-    wireWindow(QStringLiteral("EnterandChangePersonalInformation1"), [this] { return m_personal; });
-    for (const char* name : {"CreateandMaintainSchedules1", "OpenDbBtn2"}) {
-        wireWindow(QString::fromLatin1(name), [this] { return m_schdMain; });
-    }
+    m_selectBook = new TSelAdbk1(this);
+    m_pictureView = new TAddrPict1(this);
+    wireChildWindows();
 }
 
 TAddrBook1::~TAddrBook1()
@@ -235,6 +233,29 @@ QMdiSubWindow* TAddrBook1::addChildWindow(QWidget* child)
     }
     childWindowsChanged();
     return window;
+}
+
+TAddress1* TAddrBook1::openAddressWindow(const QString& caption)
+{
+    auto* window = new TAddress1;
+    if (!caption.isEmpty()) {
+        window->setWindowTitle(caption);
+    }
+    addChildWindow(window);
+    return window;
+}
+
+TNoteBook1* TAddrBook1::openNotesWindow()
+{
+    auto* window = new TNoteBook1;
+    window->setWindowTitle(QStringLiteral("Clip Notes - ") + globals().CurrentNote);
+    addChildWindow(window);
+    return window;
+}
+
+void TAddrBook1::showCurrentBook()
+{
+    m_addressLabel->setText(globals().CurrentAddressBook);
 }
 
 // The window list, the Window menu and the picture follow the open child windows.

@@ -18,7 +18,11 @@ class QModelIndex;
 class QTimer;
 class QToolBox;
 class QTreeView;
+class TAddrPict1;
 class TAddrType1;
+class TAddress1;
+class TNoteBook1;
+class TSelAdbk1;
 class TBookMain1;
 class TDBLogin1;
 class TQorvinelm1;
@@ -59,6 +63,11 @@ public:
 
     // Takes CHILD into the frame as a child window with a place in the window list.
     QMdiSubWindow* addChildWindow(QWidget* child);
+    // Opens a names-and-addresses window on the current book, captioned CAPTION when one is given.
+    TAddress1* openAddressWindow(const QString& caption = {});
+    TNoteBook1* openNotesWindow();
+    // Shows the current address book in the label of the Addresses page.
+    void showCurrentBook();
 
     // Reached by tests and by the windows that belong to the frame.
     NavigationModel* addressTree() const { return m_addressModel; }
@@ -70,6 +79,8 @@ public:
     TQorvinelm1* personalWindow() const { return m_personal; }
     TSchdMain1* scheduleWindow() const { return m_schdMain; }
     TDBLogin1* loginDialog() const { return m_login; }
+    TSelAdbk1* selectBookDialog() const { return m_selectBook; }
+    TAddrPict1* pictureWindow() const { return m_pictureView; }
     TSetConf1* optionsDialog() const { return m_options; }
     const SavedGeometry& savedGeometry() const { return m_geometry; }
 
@@ -96,7 +107,8 @@ private:
     void buildStatusBar();
     QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
     void fillWindowMenu();
-    void wireWindow(const QString& name, const std::function<QWidget*()>& window);
+    void wire(const char* name, const std::function<void()>& action);
+    void wireChildWindows();
     static void showWindow(QWidget* window);
 
     // The show sequence, up to the trees; false when the database could not be read.
@@ -142,4 +154,6 @@ private:
     TAddrType1* m_addrType;
     TQorvinelm1* m_personal;
     TSchdMain1* m_schdMain;
+    TSelAdbk1* m_selectBook;
+    TAddrPict1* m_pictureView;
 };

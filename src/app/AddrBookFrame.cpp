@@ -3,6 +3,7 @@
 #include "app/AddrBook.h"
 
 #include "addresses/AddrType.h"
+#include "addresses/SelAdbk.h"
 #include "addresses/BookMain.h"
 #include "personal/Qorvinelm.h"
 #include "schedules/SchdMain.h"
@@ -82,14 +83,46 @@ void TAddrBook1::showWindow(QWidget* window)
     window->activateWindow();
 }
 
-// Makes the action or button named NAME show the long-lived window WINDOW gives.
-void TAddrBook1::wireWindow(const QString& name, const std::function<QWidget*()>& window)
+// Makes the menu item, toolbar button or button named NAME run ACTION.
+void TAddrBook1::wire(const char* name, const std::function<void()>& action)
 {
-    if (auto* action = findChild<QAction*>(name)) {
-        connect(action, &QAction::triggered, this, [window] { showWindow(window()); });
-    } else if (auto* button = findChild<QAbstractButton*>(name)) {
-        connect(button, &QAbstractButton::clicked, this, [window] { showWindow(window()); });
+    if (auto* item = findChild<QAction*>(QString::fromLatin1(name))) {
+        connect(item, &QAction::triggered, this, action);
+    } else if (auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+        connect(button, &QAbstractButton::clicked, this, action);
     }
+}
+
+void TAddrBook1::wireChildWindows()
+{
+    for (const char* name : {"CreateandMaintainAddressBooks1", "BooksBtn", "AddressBooksBtn", "AddressBooksImage",
+                             "OpenDbBtn1"}) {
+        wire(name, [this] { showWindow(m_bookMain); });
+    }
+    wire("EnterandMaintainAddressTypes1", [this] { showWindow(m_addrType); });
+    wire("EnterandChangePersonalInformation1", [this] { showWindow(m_personal); });
+    for (const char* name : {"CreateandMaintainSchedules1", "OpenDbBtn2"}) {
+        wire(name, [this] { showWindow(m_schdMain); });
+    }
+    wire("SelectCurrentAddressBook1", [this] { showWindow(m_selectBook); });
+    for (const char* name : {"EnterandMaintainNamesandAddresses1", "AddressesBtn", "NamesAddressesBtn",
+                             "NamesAddressesImage"}) {
+        wire(name, [this] {
+            globals().SelectedAddress.clear();
+            openAddressWindow();
+        });
+    }
+    for (const char* name : {"CreateandMaintainClipNotes1", "NotesBtn", "ClipNotesBtn", "ClipNotesImage", "OpenDbBtn3"}) {
+        wire(name, [this] { openNotesWindow(); });
+    }
+    connect(m_addressView, &QTreeView::doubleClicked, this, [this] {
+        TreeView1Click();
+        openAddressWindow(QStringLiteral("Name & Address - ") + globals().SelectedAddress);
+    });
+    connect(m_noteView, &QTreeView::doubleClicked, this, [this] {
+        TreeView3Click();
+        openNotesWindow();
+    });
 }
 
 QAction* TAddrBook1::addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut)

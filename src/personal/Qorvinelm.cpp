@@ -16,7 +16,7 @@ TQorvinelm1::TQorvinelm1(QWidget* parent)
               {"DBEdit3", "UserMiddleName", "Middle Name:", "Enter Middle Name"},
               {"DBEdit4", "UserAddress", "Address:", "Enter Address"},
               {"DBEdit5", "UserCity", "City / State / Zip:", "Enter City"},
-              {"DBComboBox1", "UserState", {}, "Select State", FieldKind::States, 0, 0},
+              {"DBComboBox1", "UserState", {}, "Select State", FieldKind::States, 0, 0, {""}},
               {"DBEdit6", "UserZipCode", {}, "Enter Zip Code", FieldKind::Text, 5, 0},
               {"DBEdit7", "UserZipCodeExt", {}, {}, FieldKind::Text, 0, 0},
               {"DBEdit8", "UserPhone", "Home / Business Phone:", "Enter Home Telephone", FieldKind::Phone},

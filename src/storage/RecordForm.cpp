@@ -35,7 +35,7 @@ const QString kPictureFilter =
 const QStringList kStates = {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID",
                              "IL", "IN", "KS", "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC",
                              "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA", "PR", "RI", "SC",
-                             "SD", "TN", "TX", "UT", "VA", "VI", "VT", "WA", "WI", "WV", "WY", ""};
+                             "SD", "TN", "TX", "UT", "VA", "VI", "VT", "WA", "WI", "WV", "WY"};
 
 bool typedThenStored(FieldKind kind)
 {
@@ -92,10 +92,22 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
         bar->addSeparator();
         add("TFindBtn", QStyle::SP_FileDialogContentsView, hints.find, &RecordWindow::TFindBtnClick);
     }
-    addToolButtons(bar);
     bar->addSeparator();
     add("THelpBtn", QStyle::SP_DialogHelpButton, hints.help, &RecordWindow::THelpBtnClick);
     layout->addWidget(bar);
+}
+
+void RecordWindow::addToolButton(QToolButton* button)
+{
+    auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    const QList<QAction*> actions = bar->actions();
+    const auto* help = findChild<QToolButton*>(QStringLiteral("THelpBtn"));
+    for (qsizetype i = 1; i < actions.size(); ++i) {
+        if (bar->widgetForAction(actions[i]) == help) {
+            bar->insertWidget(actions[i - 1], button);
+            return;
+        }
+    }
 }
 
 void RecordWindow::buildMenus(QVBoxLayout* layout)
@@ -204,7 +216,7 @@ QWidget* RecordWindow::makeField(const FieldSpec& spec)
         auto* list = new QComboBox;
         list->setEditable(true);
         if (spec.kind == FieldKind::States) {
-            list->addItems(kStates);
+            list->addItems(kStates + spec.items);
         }
         list->lineEdit()->setMaxLength(length);
         connect(list, &QComboBox::currentTextChanged, this, [this, spec] {

@@ -35,7 +35,7 @@ struct FieldSpec
     FieldKind kind = FieldKind::Text;
     int maxLength = 0; // characters that can be typed; 0 for the column's own length
     int line = -1;     // the form line it shares with the field before it; -1 starts a new line
-    QStringList items{}; // the choices of a Choice field
+    QStringList items{}; // the choices of a Choice field; for States, entries after the state codes
 };
 
 struct SaveCheck
@@ -99,6 +99,7 @@ struct RecordSpec
     bool locksKey = true;
     BarRule bar = BarRule::KeyText;
     bool hasFind = false;
+    bool findOnEnter = true; // Enter in the search box searches
     QString findHint{};
     QString findLabel{};
     bool findLabelAlwaysShown = false;

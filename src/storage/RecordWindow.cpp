@@ -89,7 +89,7 @@ void RecordWindow::showEvent(QShowEvent* event)
 void RecordWindow::FormShow()
 {
     ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
-    OpenTable(QString());
+    OpenTable(openingKey());
     setBar(0);
     m_refresh = false;
 }
@@ -358,20 +358,29 @@ void RecordWindow::TFindBtnClick()
     m_search->show();
     m_search->setFocus();
     if (!m_search->text().trimmed().isEmpty()) {
-        SearchKeyDown();
+        search(m_search->text().trimmed());
+    }
+}
+
+void RecordWindow::SearchKeyDown()
+{
+    if (m_spec.findOnEnter) {
+        search(m_search->text());
     }
 }
 
 // A prefix search on the key column; when no row begins with the text the current row stays.
-void RecordWindow::SearchKeyDown()
+bool RecordWindow::search(const QString& text)
 {
     const FieldSpec* key = keyField();
     if (!key || !requireTable() || !storePendingFields()) {
-        return;
+        return false;
     }
-    if (!m_rows->locate({key->column}, {m_search->text()}, DataSet::Match::Prefix) && !m_rows->lastError().isEmpty()) {
+    const bool found = m_rows->locate({key->column}, {text}, DataSet::Match::Prefix);
+    if (!found && !m_rows->lastError().isEmpty()) {
         showError(m_rows->lastError());
     }
+    return found;
 }
 
 void RecordWindow::THelpBtnClick()
@@ -387,7 +396,7 @@ void RecordWindow::THelpBtnClick()
 // and empties its column. The windows with the usual edit actions act on any text field.
 void RecordWindow::clipboard(const char* operation)
 {
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = focusWidget();
     const FieldSpec* bound = nullptr;
     for (const FieldSpec& spec : m_spec.fields) {
         const bool skipped = m_spec.clipboardSkipsIcon && spec.kind == FieldKind::IconPath;

@@ -37,16 +37,16 @@ public:
     bool OpenTable(const QString& key);
 
 public slots:
+    virtual void TEditBtnClick();
+    virtual void TFindBtnClick();
     void TFirstBtnClick();
     void TPreviousBtnClick();
     void TNextBtnClick();
     void TLastBtnClick();
     void TAddBtnClick();
     void TDeleteBtnClick();
-    void TEditBtnClick();
     void TSaveBtnClick();
     void TCancelBtnClick();
-    void TFindBtnClick();
     void THelpBtnClick();
 
 protected:
@@ -55,10 +55,15 @@ protected:
 
     // Hooks for the windows that differ where their description cannot say it.
     virtual QString rowFilter() const { return {}; }            // rows of one book, say
-    virtual void addToolButtons(class QToolBar*) {}             // buttons before Help
+    // Puts BUTTON on the toolbar after the Find button, before Help.
+    void addToolButton(class QToolButton* button);
     virtual void onNewRecord() {}                               // after the stamp and the key unlock
     virtual void onBeforePost() {}                              // before the update stamp
     virtual void onKeyTextChanged() {}                          // after the bar rule
+    // A search from the search box: by default a prefix search on the key column.
+    virtual bool search(const QString& text);
+    QLineEdit* searchBox() const { return m_search; }
+    QLabel* searchLabel() const { return m_searchLabel; }
     // Connects the table (with the login retry), sorted and filtered; false when it cannot be read.
     bool openRows();
     void showRow();
@@ -66,9 +71,13 @@ protected:
     void editAgain();
     void showError(const QString& error);
     bool storeField(const FieldSpec& field);
+    bool storePendingFields();
+    bool requireTable();
 
     // Show: the colours, the table opened and positioned, the bar at 0, the refresh flag cleared.
     virtual void FormShow();
+    // The key that Show looks for by prefix; none by default.
+    virtual QString openingKey() const { return {}; }
     const RecordSpec& spec() const { return m_spec; }
     void setBar(int value);
     void setBarToPosition();
@@ -91,11 +100,9 @@ private:
 
     // Binding (RecordForm.cpp).
     QString shownText(const FieldSpec& field) const;
-    bool storePendingFields();
     void keyTextChanged();
     void iconTextChanged(const QString& path);
 
-    bool requireTable();
     bool checksPass();
     std::optional<bool> isInUse(const QString& name);
     void clipboard(const char* operation);

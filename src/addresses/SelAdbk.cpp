@@ -1,0 +1,116 @@
+#include "addresses/SelAdbk.h"
+
+#include "app/AddrBook.h"
+#include "app/ColorScheme.h"
+#include "app/Globals.h"
+#include "app/NavigationModel.h"
+#include "storage/ConnectionText.h"
+#include "storage/DataSet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TSelAdbk1::TSelAdbk1(TAddrBook1* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog)
+    , m_main(mainWindow)
+    , m_heading(new QLabel(QStringLiteral("Address Book:")))
+    , m_books(new QListWidget)
+{
+    setObjectName(QStringLiteral("TSelAdbk1"));
+    setWindowTitle(QStringLiteral("Select Address Book"));
+    setModal(false);
+    m_heading->setObjectName(QStringLiteral("Label1"));
+    m_books->setObjectName(QStringLiteral("ListView1"));
+    m_books->setToolTip(QStringLiteral("Select Name and Address Book "));
+    m_books->setViewMode(QListView::IconMode);
+    m_books->setIconSize(QSize(32, 32));
+    m_books->setMouseTracking(true);
+    connect(m_books, &QListWidget::itemClicked, this, &TSelAdbk1::ListView1Click);
+
+    const auto button = [](const char* name, const QString& caption, const QString& hint) {
+        auto* made = new QPushButton(caption);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setToolTip(hint);
+        return made;
+    };
+    QPushButton* ok = button("OKBtn1", QStringLiteral("OK"), QStringLiteral("Select Address Book"));
+    QPushButton* cancel = button("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));
+    QPushButton* help = button("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
+    connect(ok, &QPushButton::clicked, this, &TSelAdbk1::OKBtn1Click);
+    connect(cancel, &QPushButton::clicked, this, &TSelAdbk1::CancelBtnClick);
+    connect(help, &QPushButton::clicked, this,
+            [this] { m_main->ShowHelp(QStringLiteral("select_current_address_book.htm")); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_books, 1);
+    layout->addLayout(buttons);
+    resize(420, 320);
+}
+
+void TSelAdbk1::showEvent(QShowEvent* event)
+{
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    fillBooks();
+    globals().DialogCancelled = true;
+    QDialog::showEvent(event);
+}
+
+// The books in name order, each with the icon of its node in the address tree.
+void TSelAdbk1::fillBooks()
+{
+    m_books->clear();
+    const TGlobals& g = globals();
+    DataSet books;
+    books.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    books.setTableName(QStringLiteral("AddrBook"));
+    books.setColumns({QStringLiteral("AddrBookName")});
+    books.setSort(QStringLiteral("AddrBookName"));
+    if (!books.open()) {
+        books.setConnectionString(globals().LoginConnectionString);
+        if (!m_main->LoginConnect(g.DatabasePath) || !books.open()) {
+            return;
+        }
+    }
+    const IconCache& icons = m_main->icons();
+    const NavigationModel* tree = m_main->addressTree();
+    for (books.first(); !books.eof(); books.next()) {
+        const QString name = books.text(QStringLiteral("AddrBookName"));
+        const int node = m_main->FindBookNode(name);
+        const bool hasNode = node >= 0 && tree->topName(node).compare(name, Qt::CaseInsensitive) == 0;
+        m_books->addItem(new QListWidgetItem(icons.image(hasNode ? tree->topImage(node) : IconCache::BookImage), name));
+    }
+    m_books->setCurrentRow(-1);
+}
+
+void TSelAdbk1::ListView1Click()
+{
+    if (QListWidgetItem* item = m_books->currentItem(); item && item->isSelected()) {
+        m_heading->setText(QStringLiteral("Address Book: ") + item->text());
+    }
+}
+
+// With no item chosen the current book stays as it is.
+void TSelAdbk1::OKBtn1Click()
+{
+    globals().DialogCancelled = false;
+    if (QListWidgetItem* item = m_books->currentItem()) {
+        globals().CurrentAddressBook = item->text();
+        m_main->showCurrentBook();
+    }
+    hide();
+}
+
+void TSelAdbk1::CancelBtnClick()
+{
+    globals().DialogCancelled = true;
+    hide();
+}
