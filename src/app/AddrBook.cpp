@@ -91,6 +91,8 @@ TAddrBook1::TAddrBook1(QWidget* parent)
 
 TAddrBook1::~TAddrBook1()
 {
+    // The child windows are hidden while the frame goes: the window list must not follow them then.
+    disconnect(m_area, nullptr, this, nullptr);
     if (theMainWindow() == this) {
         theMainWindow() = nullptr;
     }

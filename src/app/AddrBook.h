@@ -4,6 +4,7 @@
 #include "app/OptionsFile.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -144,7 +145,7 @@ private:
     QComboBox* m_windowList = nullptr;
     QMenu* m_editMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
-    QAction* m_mergedEdit = nullptr;
+    QPointer<QAction> m_mergedEdit; // a child window's menu, gone with the child
     QLabel* m_clockPanel = nullptr;
     QLabel* m_childPanel = nullptr;
     QTimer* m_timer;

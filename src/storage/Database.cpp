@@ -28,9 +28,11 @@ bool looksEncrypted(const QByteArray& start, qint64 size)
     return !plainText && size >= 1024 && size % 1024 == 0;
 }
 
-std::map<QString, std::weak_ptr<DatabaseConnection>>& openConnections()
+// Connections stay open for the life of the process once made: every window that opens a table then
+// finds the file's pages and its key already there.
+std::map<QString, std::shared_ptr<DatabaseConnection>>& openConnections()
 {
-    static std::map<QString, std::weak_ptr<DatabaseConnection>> connections;
+    static std::map<QString, std::shared_ptr<DatabaseConnection>> connections;
     return connections;
 }
 
@@ -74,8 +76,8 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& conn
         return nullptr;
     }
     const QString cacheKey = info.absoluteFilePath() + QChar(0) + params.password;
-    if (auto shared = openConnections()[cacheKey].lock()) {
-        return shared;
+    if (const auto cached = openConnections().find(cacheKey); cached != openConnections().end()) {
+        return cached->second;
     }
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly)) {

@@ -12,7 +12,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One open database file. Data sets that name the same file and password share one connection, so that
-// a protected file derives its key once; it closes when the last of them lets go.
+// a protected file derives its key once and its pages stay cached between windows.
 class DatabaseConnection
 {
 public:

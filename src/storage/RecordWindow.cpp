@@ -78,10 +78,12 @@ const FieldSpec* RecordWindow::keyField() const
     return nullptr;
 }
 
+// Show runs once for each opening: a child window's frame may show it more than once while it opens.
 void RecordWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) {
+    if (m_opensAtShow) {
+        m_opensAtShow = false;
         FormShow();
     }
 }
@@ -450,5 +452,6 @@ void RecordWindow::closeEvent(QCloseEvent* event)
         }
     }
     m_refresh = false;
+    m_opensAtShow = true;
     event->accept();
 }

@@ -119,4 +119,5 @@ private:
     QMenu* m_editMenu = nullptr;
     bool m_refresh = false;
     bool m_showingRow = false;
+    bool m_opensAtShow = true;
 };
