@@ -14,7 +14,7 @@ TBookMain1::TBookMain1(QWidget* parent)
                "Enter Path of Icon for Address Book - Double Click for File Dialog", FieldKind::IconPath},
               {"DBMemo1", "Comments", "Enter Address Book Comments:", "Enter Comments", FieldKind::Memo},
               {"DBText5", "DateCreated", "Date Created:", {}, FieldKind::Display},
-              {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display, 0, 1},
+              {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display},
           },
           .saveChecks = {{"DBEdit1", SaveCheck::NotBlank, "Address Book Name cannot be Blank. "},
                          {"DBEdit2", SaveCheck::NotBlank, "Address Book Description cannot be Blank. "},

@@ -39,6 +39,10 @@ QString commonRules(const TGlobals& g)
     rules += QStringLiteral("QPushButton:pressed { background: %1; }\n")
                  .arg(gradient(g.ButtonColorEnd, g.ButtonColorStart, false));
     rules += QStringLiteral("%1 { font-weight: %2; }\n").arg(kBoldable, g.BoldText ? u"bold" : u"normal");
+    rules += QStringLiteral("QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %1; background: %2; }\n"
+                            "QCheckBox::indicator:checked { background: %1; border: 3px solid %2; width: 8px; height: 8px; "
+                            "outline: 1px solid %1; }\n")
+                 .arg(name(g.EntryTextColor), name(g.EntryColor));
     return rules;
 }
 

@@ -14,7 +14,7 @@ TSchdMain1::TSchdMain1(QWidget* parent)
                "Enter Path of Icon for Schedule - Double Click for File Dialog", FieldKind::IconPath},
               {"DBMemo1", "ScheduleMemo", "Enter Schedule Comments:", "Enter Comments", FieldKind::Memo},
               {"DBText5", "DateCreated", "Date Created:", {}, FieldKind::Display},
-              {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display, 0, 1},
+              {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display},
           },
           .saveChecks = {{"DBEdit1", SaveCheck::NotBlank, "Schedule Name cannot be Blank. "},
                          {"DBEdit2", SaveCheck::NotBlank, "Schedule Description cannot be Blank. "},
