@@ -4,7 +4,11 @@
 #include "addresses/AddrType.h"
 #include "addresses/Address.h"
 #include "addresses/SelAdbk.h"
+#include "help/About.h"
+#include "help/MDIChild9.h"
 #include "notes/NoteBook.h"
+#include "schedules/SchdDetl.h"
+#include "schedules/TextSrch.h"
 #include "addresses/BookMain.h"
 #include "personal/Qorvinelm.h"
 #include "schedules/SchdMain.h"
@@ -85,6 +89,8 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     m_personal = new TQorvinelm1(this);
     m_schdMain = new TSchdMain1(this);
     m_selectBook = new TSelAdbk1(this);
+    m_search = new TTextSrch1(this);
+    m_about = new TAbout1(this);
     m_pictureView = new TAddrPict1(this);
     wireChildWindows();
 }
@@ -198,9 +204,23 @@ bool TAddrBook1::LoginConnect(const QString& databasePath)
     return true;
 }
 
+TMDIChild9* TAddrBook1::helpWindow() const
+{
+    return m_help;
+}
+
+// The help window is made when help is first asked for; while it is open, asking again only brings it
+// forward, and its activation shows the page.
 void TAddrBook1::ShowHelp(const QString& topic)
 {
-    globals().HelpPagePath = globals().ProgramFolder + QStringLiteral("/Help/") + topic;
+    TGlobals& g = globals();
+    g.HelpPagePath = g.ProgramFolder + QStringLiteral("/Help/") + topic;
+    if (!g.HelpWindowOpen || !m_help) {
+        m_help = new TMDIChild9(this);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void TAddrBook1::InitColors()
@@ -251,6 +271,14 @@ TNoteBook1* TAddrBook1::openNotesWindow()
 {
     auto* window = new TNoteBook1;
     window->setWindowTitle(QStringLiteral("Clip Notes - ") + globals().CurrentNote);
+    addChildWindow(window);
+    return window;
+}
+
+TSchdDetl1* TAddrBook1::openPlannerWindow()
+{
+    auto* window = new TSchdDetl1;
+    window->setWindowTitle(QStringLiteral("Schedule - ") + globals().CurrentSchedule);
     addChildWindow(window);
     return window;
 }

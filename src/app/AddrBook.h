@@ -19,11 +19,15 @@ class QModelIndex;
 class QTimer;
 class QToolBox;
 class QTreeView;
+class TAbout1;
 class TAddrPict1;
+class TMDIChild9;
 class TAddrType1;
 class TAddress1;
 class TNoteBook1;
 class TSelAdbk1;
+class TSchdDetl1;
+class TTextSrch1;
 class TBookMain1;
 class TDBLogin1;
 class TQorvinelm1;
@@ -67,6 +71,7 @@ public:
     // Opens a names-and-addresses window on the current book, captioned CAPTION when one is given.
     TAddress1* openAddressWindow(const QString& caption = {});
     TNoteBook1* openNotesWindow();
+    TSchdDetl1* openPlannerWindow();
     // Shows the current address book in the label of the Addresses page.
     void showCurrentBook();
 
@@ -82,6 +87,9 @@ public:
     TDBLogin1* loginDialog() const { return m_login; }
     TSelAdbk1* selectBookDialog() const { return m_selectBook; }
     TAddrPict1* pictureWindow() const { return m_pictureView; }
+    TAbout1* aboutBox() const { return m_about; }
+    TTextSrch1* searchDialog() const { return m_search; }
+    TMDIChild9* helpWindow() const;
     TSetConf1* optionsDialog() const { return m_options; }
     const SavedGeometry& savedGeometry() const { return m_geometry; }
 
@@ -156,5 +164,8 @@ private:
     TQorvinelm1* m_personal;
     TSchdMain1* m_schdMain;
     TSelAdbk1* m_selectBook;
+    TTextSrch1* m_search;
+    TAbout1* m_about;
     TAddrPict1* m_pictureView;
+    QPointer<TMDIChild9> m_help; // exists while the help window is open
 };

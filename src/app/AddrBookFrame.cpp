@@ -4,6 +4,7 @@
 
 #include "addresses/AddrType.h"
 #include "addresses/SelAdbk.h"
+#include "help/About.h"
 #include "addresses/BookMain.h"
 #include "personal/Qorvinelm.h"
 #include "schedules/SchdMain.h"
@@ -88,7 +89,8 @@ void TAddrBook1::wire(const char* name, const std::function<void()>& action)
 {
     if (auto* item = findChild<QAction*>(QString::fromLatin1(name))) {
         connect(item, &QAction::triggered, this, action);
-    } else if (auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+    }
+    if (auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name))) {
         connect(button, &QAbstractButton::clicked, this, action);
     }
 }
@@ -105,6 +107,7 @@ void TAddrBook1::wireChildWindows()
         wire(name, [this] { showWindow(m_schdMain); });
     }
     wire("SelectCurrentAddressBook1", [this] { showWindow(m_selectBook); });
+    wire("AboutVarnadesk1", [this] { showWindow(m_about); });
     for (const char* name : {"EnterandMaintainNamesandAddresses1", "AddressesBtn", "NamesAddressesBtn",
                              "NamesAddressesImage"}) {
         wire(name, [this] {
@@ -118,6 +121,13 @@ void TAddrBook1::wireChildWindows()
     connect(m_addressView, &QTreeView::doubleClicked, this, [this] {
         TreeView1Click();
         openAddressWindow(QStringLiteral("Name & Address - ") + globals().SelectedAddress);
+    });
+    for (const char* name : {"SchedulesBtn", "SchedulesImage"}) {
+        wire(name, [this] { openPlannerWindow(); });
+    }
+    connect(m_scheduleView, &QTreeView::doubleClicked, this, [this] {
+        TreeView2Click();
+        openPlannerWindow();
     });
     connect(m_noteView, &QTreeView::doubleClicked, this, [this] {
         TreeView3Click();

@@ -403,6 +403,20 @@ bool DataSet::prior()
     return true;
 }
 
+bool DataSet::seek(int recordNumber)
+{
+    if (!requireOpen() || !leaveEditing()) {
+        return false;
+    }
+    if (recordNumber < 1 || recordNumber > int(m_rows.size())) {
+        return fail(QStringLiteral("There is no row %1.").arg(recordNumber));
+    }
+    moveTo(recordNumber - 1);
+    m_bof = m_eof = false;
+    emit moveComplete();
+    return true;
+}
+
 // ---- locate
 
 bool DataSet::ignoresCase(int column) const
@@ -755,6 +769,14 @@ QVariant DataSet::value(int column) const
     }
     const PackedRow* row = currentRow();
     return row ? row->value(column) : QVariant();
+}
+
+QVariant DataSet::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size())) {
+        return {};
+    }
+    return m_rows[size_t(row)].value(column);
 }
 
 QVariant DataSet::value(const QString& column) const

@@ -65,6 +65,8 @@ public:
     bool last();
     bool next();
     bool prior();
+    // Moves to the row at RECORDNUMBER (1-based), as the other moves do.
+    bool seek(int recordNumber);
     // Makes current the first row, in sort order, whose COLUMNS hold VALUES; false when none does.
     bool locate(const QStringList& columns, const QVariantList& values, Match match);
 
@@ -80,6 +82,8 @@ public:
     bool hasColumn(const QString& column) const { return columnIndex(column) >= 0; }
     QVariant value(int column) const;
     QVariant value(const QString& column) const;
+    // The stored value of any row (0-based), for views that show all rows at once.
+    QVariant valueAt(int row, int column) const;
     bool isNull(const QString& column) const;
     QString text(int column) const;
     QString text(const QString& column) const;

@@ -1,0 +1,96 @@
+#include "help/About.h"
+
+#include "app/AddrBook.h"
+#include "app/Clock.h"
+#include "app/ColorScheme.h"
+#include "app/DoubleClick.h"
+#include "app/Globals.h"
+#include "app/IconCache.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+const QString TAbout1::kWebPage = QStringLiteral("https://varnadesk.org");
+
+TAbout1::TAbout1(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_product(new QLabel(QStringLiteral("A Varnadesk\nVersion 3.1\nCopyright the Varnadesk developers. "
+                                          "Double-click here to visit our web page.")))
+    , m_purpose(new QLabel(QStringLiteral("Varnadesk organizes Names and Addresses, Schedules, and Clip Notes.")))
+    , m_calendar(new QCalendarWidget)
+{
+    setObjectName(QStringLiteral("TAbout1"));
+    setWindowTitle(QStringLiteral("About A Varnadesk"));
+    m_product->setObjectName(QStringLiteral("ProductText"));
+    m_purpose->setObjectName(QStringLiteral("PurposeText"));
+    m_purpose->setWordWrap(true);
+    m_calendar->setObjectName(QStringLiteral("Calendar1"));
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    onDoubleClick(m_product, [this] { ProductTextDblClick(); });
+
+    auto* picture = new QLabel;
+    picture->setPixmap(IconCache().image(IconCache::BookImage).pixmap(16, 16).scaled(48, 48));
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto* panelLayout = new QHBoxLayout(panel);
+    panelLayout->addWidget(picture);
+    panelLayout->addWidget(m_product, 1);
+
+    const auto button = [](const char* name, const QString& caption, const QString& hint) {
+        auto* made = new QPushButton(caption);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setToolTip(hint);
+        return made;
+    };
+    QPushButton* ok = button("OKBtn", QStringLiteral("OK"), QStringLiteral("Close About Window"));
+    QPushButton* cancel = button("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close About Window"));
+    QPushButton* help = button("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help for About Window"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [] {
+        if (TAddrBook1* main = TAddrBook1::instance()) {
+            main->ShowHelp(QStringLiteral("about_a_varnadesk.htm"));
+        }
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addWidget(m_purpose);
+    layout->addWidget(m_calendar);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TAbout1::showEvent(QShowEvent* event)
+{
+    m_calendar->setSelectedDate(Clock::now().date());
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    const TGlobals& g = globals();
+    const QString text = QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.5 %2, "
+                                        "stop:1 %1); color: %3;")
+                             .arg(colorFromValue(g.MainColorStart).name(), colorFromValue(g.MainColorEnd).name(),
+                                  colorFromValue(g.MainTextColor).name());
+    m_product->setStyleSheet(text);
+    m_purpose->setStyleSheet(text);
+    m_calendar->setStyleSheet(QStringLiteral("QCalendarWidget QWidget { background-color: #808080; color: black; }"));
+    findChild<QPushButton*>(QStringLiteral("OKBtn"))->setFocus();
+    QDialog::showEvent(event);
+}
+
+void TAbout1::ProductTextDblClick()
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QDesktopServices::openUrl(QUrl(kWebPage));
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,75 @@
+#include "schedules/TextSrch.h"
+
+#include "app/AddrBook.h"
+#include "app/ColorScheme.h"
+#include "app/Globals.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TTextSrch1::TTextSrch1(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_prompt(new QLabel(QStringLiteral("Enter Text to Find")))
+    , m_text(new QLineEdit)
+{
+    setObjectName(QStringLiteral("TTextSrch1"));
+    setWindowTitle(QStringLiteral("Search for Text"));
+    setModal(true);
+    m_prompt->setObjectName(QStringLiteral("Label1"));
+    m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->setToolTip(QStringLiteral("Enter letters and/or numbers to match"));
+    connect(m_text, &QLineEdit::returnPressed, this, &TTextSrch1::OKBtn1Click);
+    const auto button = [](const char* name, const QString& caption, const QString& hint) {
+        auto* made = new QPushButton(caption);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setToolTip(hint);
+        made->setAutoDefault(false);
+        return made;
+    };
+    QPushButton* ok = button("OKBtn1", QStringLiteral("OK"), QStringLiteral("Perform Search"));
+    QPushButton* cancel = button("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Search Window"));
+    QPushButton* help = button("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Search"));
+    connect(ok, &QPushButton::clicked, this, &TTextSrch1::OKBtn1Click);
+    connect(cancel, &QPushButton::clicked, this, &TTextSrch1::CancelBtnClick);
+    connect(help, &QPushButton::clicked, this, [] {
+        if (TAddrBook1* main = TAddrBook1::instance()) {
+            main->ShowHelp(QStringLiteral("searching for specific text in text and database.htm"));
+        }
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_prompt);
+    layout->addWidget(m_text);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TTextSrch1::showEvent(QShowEvent* event)
+{
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    if (globals().SearchKind == u"S") {
+        setWindowTitle(QStringLiteral("Search for Schedule Name"));
+        m_prompt->setText(QStringLiteral("Enter Schedule Name"));
+    }
+    m_text->setFocus();
+    QDialog::showEvent(event);
+}
+
+void TTextSrch1::OKBtn1Click()
+{
+    globals().SearchText = m_text->text();
+    accept();
+}
+
+void TTextSrch1::CancelBtnClick()
+{
+    globals().SearchText.clear();
+    reject();
+}
