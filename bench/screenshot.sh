@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# bench/screenshot.sh VARNADESK FOLDER OUT.png: starts the organiser VARNADESK (an executable) on the database
-# in FOLDER under a virtual X display and saves the screen as OUT.png (the README's picture is made so).
+# bench/screenshot.sh VARNADESK FOLDER OUT.png [main|planner|help]: starts the organiser VARNADESK (an executable)
+# on the database in FOLDER under a virtual X display, opens the window asked for, and saves the screen as
+# OUT.png. The README's pictures are made so.
 set -euo pipefail
-[ $# -eq 3 ] || { echo "usage: bench/screenshot.sh VARNADESK FOLDER OUT.png" >&2; exit 2; }
-program=$1; folder=$2; out=$3
+[ $# -ge 3 ] || { echo "usage: bench/screenshot.sh VARNADESK FOLDER OUT.png [main|planner|help]" >&2; exit 2; }
+program=$1; folder=$2; out=$3; scene=${4:-main}
 
 missing=()
 command -v Xvfb >/dev/null || missing+=(xvfb)
 command -v xwd >/dev/null || missing+=(x11-apps)
+command -v xdotool >/dev/null || missing+=(xdotool)
 [ -x /usr/bin/convert ] || missing+=(imagemagick)
 if [ ${#missing[@]} -gt 0 ]; then
     as_root=(); [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -15,14 +17,26 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cp "$program" "$folder/varnadesk"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mkdir -p "$folder/Help" "$folder/Bmps"
+cp "$root"/src/help/pages/* "$folder/Help/"
+cp "$root"/assets/Bmps/* "$folder/Bmps/"
+# The bench folder's options: a main window that fills the screen, child windows maximised.
+printf '%s\r\n' "" "" "" "" 0 0 880 1280 1500 100 1400 1000 "" "" "" "" "" "" "" "" "" "" "" \
+    FALSE FALSE TRUE FALSE >"$folder/Options.INI"
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x720x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$folder/varnadesk" >/dev/null 2>&1 &
+export DISPLAY=$display
+QT_QPA_PLATFORM=xcb "$folder/varnadesk" >/dev/null 2>&1 &
 app=$!
 sleep 4
-DISPLAY=$display xwd -root -silent | /usr/bin/convert xwd:- -crop 800x605+0+0 "png:$out"
+case "$scene" in
+    planner) xdotool mousemove 227 36 click 1; sleep 3 ;;        # the toolbar's Schedules button
+    help) xdotool mousemove 400 300 click 1 key F1; sleep 3 ;;
+esac
+xwd -root -silent | /usr/bin/convert xwd:- "png:$out"
 kill $app 2>/dev/null || true
 echo "$out"

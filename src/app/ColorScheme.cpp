@@ -74,7 +74,9 @@ QString mainWindowRules(const QString& window, const TGlobals& g)
     rules += QStringLiteral("QMenuBar, QMenu, QToolBar { background: %1; color: %2; border: 0px; }\n")
                  .arg(toolbar, name(g.ToolbarTextColor));
     rules += QStringLiteral("QMenuBar::item { background: transparent; color: %1; }\n").arg(name(g.ToolbarTextColor));
-    rules += QStringLiteral("QToolBar QToolButton { background: transparent; color: %1; }\n").arg(name(g.ButtonTextColor));
+    rules += QStringLiteral("QToolBar QToolButton { background: transparent; color: %1; border: 1px solid transparent; }\n"
+                            "QToolBar QToolButton:hover, QToolBar QToolButton:pressed { background: %2; border: 1px solid %3; }\n")
+                 .arg(name(g.ButtonTextColor), name(g.ToolbarColorEnd), name(g.ButtonColorStart));
     return rules + commonRules(g);
 }
 

@@ -107,6 +107,7 @@ TSchdDetl1::TSchdDetl1(QWidget* parent)
     split->addWidget(m_planner);
     split->addWidget(m_grid);
     split->setStretchFactor(0, 3);
+    split->setSizes({420, 160});
     layout->addWidget(split, 1);
 }
 
