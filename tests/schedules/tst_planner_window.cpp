@@ -86,6 +86,25 @@ private slots:
         QCOMPARE(planner->findChild<QProgressBar*>(QStringLiteral("TProgressFill1"))->value(), 33);
     }
 
+    void theSearchDialogKeepsItsTextAndHandsItOverAsTyped()
+    {
+        TSchdDetl1* planner = open();
+        ModalDialog::queue([](QDialog& search) {
+            auto* text = search.findChild<QLineEdit*>(QStringLiteral("Text1"));
+            text->setText(QStringLiteral(" zo "));
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+        GuiFixture::click(planner, QStringLiteral("TFindBtn"));
+        QCOMPARE(globals().SearchText, QStringLiteral(" zo "));
+        QCOMPARE(planner->scheduleName(), QStringLiteral("Work"));
+        ModalDialog::queue([](QDialog& search) {
+            QCOMPARE(search.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral(" zo "));
+            GuiFixture::click(&search, QStringLiteral("CancelBtn"));
+        });
+        GuiFixture::click(planner, QStringLiteral("TFindBtn"));
+        QCOMPARE(globals().SearchText, QString());
+    }
+
     void theDeleteButtonEmptiesTheScheduleSoItCanBeDeleted()
     {
         TSchdDetl1* planner = open();
