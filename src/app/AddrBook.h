@@ -127,9 +127,9 @@ private:
     // Opening a table for a tree, with the login retry (AddrBookTrees.cpp).
     bool openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns);
     struct TopNodes;
-    bool buildTopNodes(const TopNodes& spec);
+    bool buildTopNodes(const TopNodes& nodes);
     struct ChildNodes;
-    bool buildChildNodes(const ChildNodes& spec);
+    bool buildChildNodes(const ChildNodes& nodes);
     void selectTop(QTreeView* tree, NavigationModel* model, int top);
 
     void childWindowsChanged();

@@ -64,20 +64,20 @@ bool TAddrBook1::openTreeTable(DataSet& rows, const QString& table, const QStrin
     return false;
 }
 
-bool TAddrBook1::buildTopNodes(const TopNodes& spec)
+bool TAddrBook1::buildTopNodes(const TopNodes& nodes)
 {
     DataSet rows;
     const QString created = QStringLiteral("DateCreated");
     const QString updated = QStringLiteral("DateUpdated");
-    if (!openTreeTable(rows, spec.table, spec.nameColumn,
-                       {spec.nameColumn, spec.descColumn, spec.iconColumn, created, updated})) {
+    if (!openTreeTable(rows, nodes.table, nodes.nameColumn,
+                       {nodes.nameColumn, nodes.descColumn, nodes.iconColumn, created, updated})) {
         return false;
     }
     if (rows.isEmpty()) {
         const QDateTime now = Clock::now();
         rows.append();
-        rows.setValue(spec.nameColumn, spec.seedName);
-        rows.setValue(spec.descColumn, spec.seedDesc);
+        rows.setValue(nodes.nameColumn, nodes.seedName);
+        rows.setValue(nodes.descColumn, nodes.seedDesc);
         rows.setValue(created, now);
         rows.setValue(updated, now);
         if (!rows.post()) {
@@ -86,61 +86,61 @@ bool TAddrBook1::buildTopNodes(const TopNodes& spec)
         }
     }
     rows.first();
-    if (spec.current->isEmpty()) {
-        *spec.current = rows.text(spec.nameColumn);
+    if (nodes.current->isEmpty()) {
+        *nodes.current = rows.text(nodes.nameColumn);
     }
-    const int name = rows.columnIndex(spec.nameColumn);
-    const int desc = rows.columnIndex(spec.descColumn);
-    const int icon = rows.columnIndex(spec.iconColumn);
+    const int name = rows.columnIndex(nodes.nameColumn);
+    const int desc = rows.columnIndex(nodes.descColumn);
+    const int icon = rows.columnIndex(nodes.iconColumn);
     const int stamp = rows.columnIndex(updated);
     int selected = -1;
-    spec.model->beginFill();
+    nodes.model->beginFill();
     for (; !rows.eof(); rows.next()) {
         const QString rowName = rows.text(name);
         const QString iconPath = rows.text(icon).trimmed();
         const int image = iconPath.isEmpty() ? -1 : IconIndex(iconPath);
-        const int top = spec.model->addTopNode(rowName % kNodeSeparator % rows.text(desc) % kNodeSeparator
+        const int top = nodes.model->addTopNode(rowName % kNodeSeparator % rows.text(desc) % kNodeSeparator
                                                    % displayStoredDateTime(rows.text(stamp)),
-                                               image < 0 ? spec.defaultImage : image);
-        if (rowName.compare(*spec.current, Qt::CaseInsensitive) == 0) {
+                                               image < 0 ? nodes.defaultImage : image);
+        if (rowName.compare(*nodes.current, Qt::CaseInsensitive) == 0) {
             selected = top;
-            spec.label->setText(*spec.current);
+            nodes.label->setText(*nodes.current);
         }
     }
-    spec.model->endFill();
-    selectTop(spec.view, spec.model, selected);
+    nodes.model->endFill();
+    selectTop(nodes.view, nodes.model, selected);
     return true;
 }
 
-bool TAddrBook1::buildChildNodes(const ChildNodes& spec)
+bool TAddrBook1::buildChildNodes(const ChildNodes& nodes)
 {
     DataSet rows;
-    if (!openTreeTable(rows, spec.table, spec.sort, spec.columns)) {
+    if (!openTreeTable(rows, nodes.table, nodes.sort, nodes.columns)) {
         return false;
     }
-    spec.view->setCursor(Qt::BusyCursor);
-    const QModelIndex current = spec.view->currentIndex();
+    nodes.view->setCursor(Qt::BusyCursor);
+    const QModelIndex current = nodes.view->currentIndex();
     const int selected = current.isValid() && !current.parent().isValid() ? current.row() : -1;
     QVector<int> columns;
-    for (const QString& column : spec.columns) {
+    for (const QString& column : nodes.columns) {
         columns << rows.columnIndex(column);
     }
     QString lastGroup;
     int parent = -1;
-    spec.model->beginChildFill();
+    nodes.model->beginChildFill();
     for (rows.first(); !rows.eof(); rows.next()) {
         const QString group = rows.text(columns[0]);
         if (group != lastGroup || parent < 0) {
             lastGroup = group;
-            parent = spec.model->findTop(group);
+            parent = nodes.model->findTop(group);
         }
         if (parent >= 0) {
-            spec.model->addChildNode(parent, spec.text(rows, columns));
+            nodes.model->addChildNode(parent, nodes.text(rows, columns));
         }
     }
-    spec.model->endFill();
-    selectTop(spec.view, spec.model, selected);
-    spec.view->unsetCursor();
+    nodes.model->endFill();
+    selectTop(nodes.view, nodes.model, selected);
+    nodes.view->unsetCursor();
     return true;
 }
 

@@ -161,18 +161,18 @@ QWidget* RecordWindow::buildForm()
     auto* grid = new QGridLayout(form);
     int row = -1;
     int column = 0;
-    for (const FieldSpec& spec : m_spec.fields) {
-        const bool captioned = spec.kind != FieldKind::Check;
-        if (spec.line < 0) {
+    for (const FieldSpec& described : m_spec.fields) {
+        const bool captioned = described.kind != FieldKind::Check;
+        if (described.line < 0) {
             ++row;
             column = 0;
-            grid->addWidget(new QLabel(captioned ? spec.label : QString()), row, column++);
-        } else if (!spec.label.isEmpty() && captioned) {
-            grid->addWidget(new QLabel(spec.label), row, column++);
+            grid->addWidget(new QLabel(captioned ? described.label : QString()), row, column++);
+        } else if (!described.label.isEmpty() && captioned) {
+            grid->addWidget(new QLabel(described.label), row, column++);
         }
-        QWidget* widget = makeField(spec);
-        grid->addWidget(widget, row, column++, 1, spec.kind == FieldKind::Memo ? 4 : 1);
-        if (spec.kind == FieldKind::IconPath) {
+        QWidget* widget = makeField(described);
+        grid->addWidget(widget, row, column++, 1, described.kind == FieldKind::Memo ? 4 : 1);
+        if (described.kind == FieldKind::IconPath) {
             m_picture = new QLabel;
             m_picture->setObjectName(QStringLiteral("Image1"));
             m_picture->setFixedSize(36, 36);
@@ -198,111 +198,111 @@ QWidget* RecordWindow::buildForm()
     return form;
 }
 
-QWidget* RecordWindow::makeField(const FieldSpec& spec)
+QWidget* RecordWindow::makeField(const FieldSpec& described)
 {
     QWidget* widget = nullptr;
     const schema::Table* table = schema::table(m_spec.table);
-    const schema::Column* column = table ? table->column(spec.column) : nullptr;
-    const int length = spec.maxLength > 0 ? spec.maxLength : (column ? column->length : 0);
-    if (spec.kind == FieldKind::Memo) {
+    const schema::Column* column = table ? table->column(described.column) : nullptr;
+    const int length = described.maxLength > 0 ? described.maxLength : (column ? column->length : 0);
+    if (described.kind == FieldKind::Memo) {
         auto* memo = new QPlainTextEdit;
-        connect(memo, &QPlainTextEdit::textChanged, this, [this, spec] {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, described] {
             if (!m_showingRow) {
-                storeField(spec);
+                storeField(described);
             }
         });
         widget = memo;
-    } else if (spec.kind == FieldKind::States || spec.kind == FieldKind::Types) {
+    } else if (described.kind == FieldKind::States || described.kind == FieldKind::Types) {
         auto* list = new QComboBox;
         list->setEditable(true);
-        if (spec.kind == FieldKind::States) {
-            list->addItems(kStates + spec.items);
+        if (described.kind == FieldKind::States) {
+            list->addItems(kStates + described.items);
         }
         list->lineEdit()->setMaxLength(length);
-        connect(list, &QComboBox::currentTextChanged, this, [this, spec] {
+        connect(list, &QComboBox::currentTextChanged, this, [this, described] {
             if (!m_showingRow) {
-                storeField(spec);
+                storeField(described);
             }
         });
         widget = list;
-    } else if (spec.kind == FieldKind::Check) {
-        auto* check = new QCheckBox(spec.label);
-        connect(check, &QCheckBox::toggled, this, [this, spec] {
+    } else if (described.kind == FieldKind::Check) {
+        auto* check = new QCheckBox(described.label);
+        connect(check, &QCheckBox::toggled, this, [this, described] {
             if (!m_showingRow) {
-                storeField(spec);
+                storeField(described);
             }
         });
         widget = check;
-    } else if (spec.kind == FieldKind::Choice) {
+    } else if (described.kind == FieldKind::Choice) {
         auto* choices = new QListWidget;
-        choices->addItems(spec.items);
-        choices->setMaximumHeight(choices->sizeHintForRow(0) * int(spec.items.size()) + 4);
-        connect(choices, &QListWidget::currentTextChanged, this, [this, spec] {
+        choices->addItems(described.items);
+        choices->setMaximumHeight(choices->sizeHintForRow(0) * int(described.items.size()) + 4);
+        connect(choices, &QListWidget::currentTextChanged, this, [this, described] {
             if (!m_showingRow) {
-                storeField(spec);
+                storeField(described);
             }
         });
         widget = choices;
-    } else if (spec.kind == FieldKind::Display) {
+    } else if (described.kind == FieldKind::Display) {
         widget = new QLabel;
     } else {
         auto* line = new QLineEdit;
-        if (spec.kind == FieldKind::Phone) {
+        if (described.kind == FieldKind::Phone) {
             line->setMaxLength(14);
-        } else if (spec.kind == FieldKind::DateMask) {
+        } else if (described.kind == FieldKind::DateMask) {
             line->setInputMask(QStringLiteral("00/00/9999;_"));
         } else if (length > 0) {
             line->setMaxLength(length);
         }
         widget = line;
     }
-    widget->setObjectName(spec.name);
-    widget->setToolTip(spec.hint);
-    bindField(spec, widget);
-    m_fields[spec.name] = widget;
+    widget->setObjectName(described.name);
+    widget->setToolTip(described.hint);
+    bindField(described, widget);
+    m_fields[described.name] = widget;
     return widget;
 }
 
-void RecordWindow::bindField(const FieldSpec& spec, QWidget* widget)
+void RecordWindow::bindField(const FieldSpec& described, QWidget* widget)
 {
     auto* line = qobject_cast<QLineEdit*>(widget);
     if (!line) {
         return;
     }
-    if (typedThenStored(spec.kind)) {
-        connect(line, &QLineEdit::textEdited, this, [this, spec] { m_pending[spec.name] = true; });
-        connect(line, &QLineEdit::editingFinished, this, [this, spec] {
-            if (m_pending[spec.name]) {
-                storeField(spec);
+    if (typedThenStored(described.kind)) {
+        connect(line, &QLineEdit::textEdited, this, [this, described] { m_pending[described.name] = true; });
+        connect(line, &QLineEdit::editingFinished, this, [this, described] {
+            if (m_pending[described.name]) {
+                storeField(described);
             }
         });
         return;
     }
-    connect(line, &QLineEdit::textEdited, this, [this, spec] { storeField(spec); });
-    if (spec.kind == FieldKind::Key) {
+    connect(line, &QLineEdit::textEdited, this, [this, described] { storeField(described); });
+    if (described.kind == FieldKind::Key) {
         connect(line, &QLineEdit::textChanged, this, &RecordWindow::keyTextChanged);
     }
-    if (spec.kind == FieldKind::IconPath) {
+    if (described.kind == FieldKind::IconPath) {
         connect(line, &QLineEdit::textChanged, this, &RecordWindow::iconTextChanged);
-        onDoubleClick(line, [this, spec, line] {
-            const QString chosen = Choosers::openFile(this, spec.label, kPictureFilter);
+        onDoubleClick(line, [this, described, line] {
+            const QString chosen = Choosers::openFile(this, described.label, kPictureFilter);
             if (!chosen.isEmpty() && requireTable() && m_rows->edit()) {
                 line->setText(chosen);
-                storeField(spec);
+                storeField(described);
             }
         });
     }
 }
 
-QString RecordWindow::shownText(const FieldSpec& spec) const
+QString RecordWindow::shownText(const FieldSpec& described) const
 {
-    const QVariant value = m_rows->value(spec.column);
-    switch (spec.kind) {
+    const QVariant value = m_rows->value(described.column);
+    switch (described.kind) {
     case FieldKind::Phone: return formatPhone(value);
-    case FieldKind::Date: return value.isNull() ? QString() : QLocale().toString(m_rows->dateTime(spec.column).date(), QLocale::ShortFormat);
-    case FieldKind::DateMask: return value.isNull() ? QString() : m_rows->dateTime(spec.column).date().toString(QStringLiteral("MM/dd/yyyy"));
-    case FieldKind::Display: return value.isNull() ? QString() : displayDateTime(m_rows->dateTime(spec.column));
-    default: return m_rows->text(spec.column);
+    case FieldKind::Date: return value.isNull() ? QString() : QLocale().toString(m_rows->dateTime(described.column).date(), QLocale::ShortFormat);
+    case FieldKind::DateMask: return value.isNull() ? QString() : m_rows->dateTime(described.column).date().toString(QStringLiteral("MM/dd/yyyy"));
+    case FieldKind::Display: return value.isNull() ? QString() : displayDateTime(m_rows->dateTime(described.column));
+    default: return m_rows->text(described.column);
     }
 }
 
@@ -310,9 +310,9 @@ void RecordWindow::showRow()
 {
     m_showingRow = true;
     m_pending.clear();
-    for (const FieldSpec& spec : m_spec.fields) {
-        QWidget* widget = m_fields[spec.name];
-        const QString text = shownText(spec);
+    for (const FieldSpec& described : m_spec.fields) {
+        QWidget* widget = m_fields[described.name];
+        const QString text = shownText(described);
         if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             if (line->text() != text) {
                 line->setText(text);
@@ -326,7 +326,7 @@ void RecordWindow::showRow()
         } else if (auto* display = qobject_cast<QLabel*>(widget)) {
             display->setText(text);
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-            check->setChecked(m_rows->yesNo(spec.column));
+            check->setChecked(m_rows->yesNo(described.column));
         } else if (auto* choices = qobject_cast<QListWidget*>(widget)) {
             const QList<QListWidgetItem*> found = choices->findItems(text, Qt::MatchExactly);
             choices->setCurrentItem(found.isEmpty() ? nullptr : found.first());
@@ -337,12 +337,12 @@ void RecordWindow::showRow()
 
 // Stores what the field shows into its column; a value the column cannot hold is refused with a message
 // and the row keeps its other changes.
-bool RecordWindow::storeField(const FieldSpec& spec)
+bool RecordWindow::storeField(const FieldSpec& described)
 {
     if (!requireTable()) {
         return false;
     }
-    QWidget* widget = m_fields[spec.name];
+    QWidget* widget = m_fields[described.name];
     QString text;
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         text = line->text();
@@ -353,7 +353,7 @@ bool RecordWindow::storeField(const FieldSpec& spec)
     } else if (auto* choices = qobject_cast<QListWidget*>(widget)) {
         text = choices->currentItem() ? choices->currentItem()->text() : QString();
     }
-    if (spec.kind == FieldKind::DateMask) {
+    if (described.kind == FieldKind::DateMask) {
         text.remove(u' ');
         text = text == QStringLiteral("//") ? QString() : text;
     }
@@ -361,14 +361,14 @@ bool RecordWindow::storeField(const FieldSpec& spec)
     if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         value = check->isChecked();
     }
-    if (spec.kind == FieldKind::Phone) {
+    if (described.kind == FieldKind::Phone) {
         bool ok = false;
         value = parsePhone(text, ok);
         if (!ok) {
             showError(QStringLiteral("'%1' is not a valid telephone number: enter digits only.").arg(text));
             return false;
         }
-    } else if ((spec.kind == FieldKind::Date || spec.kind == FieldKind::DateMask) && !text.trimmed().isEmpty()) {
+    } else if ((described.kind == FieldKind::Date || described.kind == FieldKind::DateMask) && !text.trimmed().isEmpty()) {
         const QDate day = dateFromText(text);
         if (!day.isValid()) {
             showError(QStringLiteral("'%1' is not a valid date.").arg(text));
@@ -376,18 +376,18 @@ bool RecordWindow::storeField(const FieldSpec& spec)
         }
         value = day;
     }
-    if (!m_rows->setValue(spec.column, value)) {
+    if (!m_rows->setValue(described.column, value)) {
         showError(m_rows->lastError());
         return false;
     }
-    m_pending.erase(spec.name);
+    m_pending.erase(described.name);
     return true;
 }
 
 bool RecordWindow::storePendingFields()
 {
-    for (const FieldSpec& spec : m_spec.fields) {
-        if (m_pending.count(spec.name) && m_pending[spec.name] && !storeField(spec)) {
+    for (const FieldSpec& described : m_spec.fields) {
+        if (m_pending.count(described.name) && m_pending[described.name] && !storeField(described)) {
             return false;
         }
     }

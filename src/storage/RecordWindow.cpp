@@ -20,9 +20,9 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-RecordWindow::RecordWindow(QWidget* parent, RecordSpec spec)
+RecordWindow::RecordWindow(QWidget* parent, RecordSpec described)
     : QWidget(parent)
-    , m_spec(std::move(spec))
+    , m_spec(std::move(described))
     , m_rows(new DataSet(this))
 {
     setObjectName(m_spec.objectName);
@@ -70,9 +70,9 @@ int RecordWindow::barValue() const
 
 const FieldSpec* RecordWindow::keyField() const
 {
-    for (const FieldSpec& spec : m_spec.fields) {
-        if (spec.kind == FieldKind::Key) {
-            return &spec;
+    for (const FieldSpec& described : m_spec.fields) {
+        if (described.kind == FieldKind::Key) {
+            return &described;
         }
     }
     return nullptr;
@@ -262,11 +262,11 @@ void RecordWindow::TEditBtnClick()
 bool RecordWindow::checksPass()
 {
     for (const SaveCheck& check : m_spec.saveChecks) {
-        const FieldSpec* spec = nullptr;
+        const FieldSpec* described = nullptr;
         for (const FieldSpec& candidate : m_spec.fields) {
-            spec = candidate.name == check.field ? &candidate : spec;
+            described = candidate.name == check.field ? &candidate : described;
         }
-        const QString text = m_rows->text(spec->column);
+        const QString text = m_rows->text(described->column);
         const bool failed = check.rule == SaveCheck::NotBlank
                                 ? text.trimmed().isEmpty()
                                 : !text.trimmed().isEmpty() && !QFileInfo::exists(text);
@@ -400,9 +400,9 @@ void RecordWindow::clipboard(const char* operation)
 {
     QWidget* focused = focusWidget();
     const FieldSpec* bound = nullptr;
-    for (const FieldSpec& spec : m_spec.fields) {
-        const bool skipped = m_spec.clipboardSkipsIcon && spec.kind == FieldKind::IconPath;
-        bound = m_fields[spec.name] == focused && !skipped ? &spec : bound;
+    for (const FieldSpec& described : m_spec.fields) {
+        const bool skipped = m_spec.clipboardSkipsIcon && described.kind == FieldKind::IconPath;
+        bound = m_fields[described.name] == focused && !skipped ? &described : bound;
     }
     auto* line = qobject_cast<QLineEdit*>(focused);
     auto* memo = qobject_cast<QPlainTextEdit*>(focused);

@@ -23,7 +23,7 @@ class RecordWindow : public QWidget, public HasEditMenu
     Q_OBJECT
 
 public:
-    RecordWindow(QWidget* parent, RecordSpec spec);
+    RecordWindow(QWidget* parent, RecordSpec described);
     ~RecordWindow() override;
 
     DataSet& rows() const { return *m_rows; }
@@ -78,7 +78,6 @@ protected:
     virtual void FormShow();
     // The key that Show looks for by prefix; none by default.
     virtual QString openingKey() const { return {}; }
-    const RecordSpec& spec() const { return m_spec; }
     void setBar(int value);
     void setBarToPosition();
     bool refreshFlag() const { return m_refresh; }
