@@ -2,6 +2,7 @@
 // positioned on a name, and a letter-tab move, against reading that book's rows straight through SQLite.
 
 #include "BenchClock.h"
+#include "BenchRaw.h"
 
 #include "addresses/Address.h"
 #include "app/AddrBook.h"
@@ -41,32 +42,23 @@ qint64 readRaw(sqlite3* db)
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
     sqlite3_bind_text(statement, 1, kBook, -1, SQLITE_STATIC);
-    qint64 bytes = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-            bytes += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                       sqlite3_column_bytes(statement, column))
-                         .size();
-        }
-    }
+    const qint64 characters = bench::stepAllText(statement);
     sqlite3_finalize(statement);
-    return bytes;
+    return characters;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::runOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    if (argc != 2) {
-        out << "Usage: bench_addresses FOLDER\n";
+    const std::optional<QString> argument = bench::folderArgument(argc, argv, "bench_addresses", out);
+    if (!argument) {
         return 2;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString folder = *argument;
     overrideProgramFolder(folder);
     Prompts::script();
     TAddrBook1 main;

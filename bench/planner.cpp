@@ -2,6 +2,7 @@
 // 400 dates, calendar marks and date list included) against reading the same rows straight through SQLite.
 
 #include "BenchClock.h"
+#include "BenchRaw.h"
 
 #include "app/AddrBook.h"
 #include "app/Globals.h"
@@ -34,14 +35,7 @@ qint64 readRaw(sqlite3* db)
                        "EventFSize, DateCreated FROM ScheduleDetail WHERE ScheduleName = 'Busiest' COLLATE NOCASE "
                        "ORDER BY ScheduleName COLLATE NOCASE, ScheduleDate COLLATE NOCASE, ScheduleBeginTime COLLATE NOCASE",
                        -1, &statement, nullptr);
-    qint64 characters = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-            characters += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                            sqlite3_column_bytes(statement, column))
-                              .size();
-        }
-    }
+    const qint64 characters = bench::stepAllText(statement);
     sqlite3_finalize(statement);
     return characters;
 }
@@ -50,16 +44,14 @@ qint64 readRaw(sqlite3* db)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::runOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    if (argc != 2) {
-        out << "Usage: bench_planner FOLDER\n";
+    const std::optional<QString> argument = bench::folderArgument(argc, argv, "bench_planner", out);
+    if (!argument) {
         return 2;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString folder = *argument;
     overrideProgramFolder(folder);
     Prompts::script();
     TAddrBook1 main;

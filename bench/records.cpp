@@ -3,6 +3,7 @@
 // asked straight through SQLite, and the medians of showing the window and of moving First to Last.
 
 #include "BenchClock.h"
+#include "BenchRaw.h"
 
 #include "addresses/BookMain.h"
 #include "app/AddrBook.h"
@@ -46,16 +47,14 @@ void click(QWidget* window, const char* name)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::runOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    if (argc != 2) {
-        out << "Usage: bench_records FOLDER\n";
+    const std::optional<QString> argument = bench::folderArgument(argc, argv, "bench_records", out);
+    if (!argument) {
         return 2;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString folder = *argument;
     sqlite3* db = nullptr;
     sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")).toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE, nullptr);

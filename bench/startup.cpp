@@ -2,6 +2,7 @@
 // reads of the same rows and columns, and the whole start-up of the main window with its trees.
 
 #include "BenchClock.h"
+#include "BenchRaw.h"
 
 #include "app/AddrBook.h"
 #include "app/ProgramFolder.h"
@@ -39,14 +40,7 @@ qint64 readRaw(const QString& path)
     for (const char* sql : kTreeQueries) {
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-        const int columns = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int column = 0; column < columns; ++column) {
-                characters += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                                sqlite3_column_bytes(statement, column))
-                                  .size();
-            }
-        }
+        characters += bench::stepAllText(statement);
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
@@ -57,16 +51,14 @@ qint64 readRaw(const QString& path)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::runOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    if (argc != 2) {
-        out << "Usage: bench_startup FOLDER\n";
+    const std::optional<QString> argument = bench::folderArgument(argc, argv, "bench_startup", out);
+    if (!argument) {
         return 2;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString folder = *argument;
     overrideProgramFolder(folder);
     Prompts::script();
 

@@ -2,6 +2,7 @@
 
 #include "app/AddrBook.h"
 #include "app/ColorScheme.h"
+#include "app/DialogButtons.h"
 #include "app/Globals.h"
 #include "app/NavigationModel.h"
 #include "storage/ConnectionText.h"
@@ -30,29 +31,18 @@ TSelAdbk1::TSelAdbk1(TAddrBook1* mainWindow)
     m_books->setMouseTracking(true);
     connect(m_books, &QListWidget::itemClicked, this, &TSelAdbk1::ListView1Click);
 
-    const auto button = [](const char* name, const QString& caption, const QString& hint) {
-        auto* made = new QPushButton(caption);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setToolTip(hint);
-        return made;
-    };
-    QPushButton* ok = button("OKBtn1", QStringLiteral("OK"), QStringLiteral("Select Address Book"));
-    QPushButton* cancel = button("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));
-    QPushButton* help = button("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
+    QPushButton* ok = dialogButton("OKBtn1", QStringLiteral("OK"), QStringLiteral("Select Address Book"));
+    QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));
+    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
     connect(ok, &QPushButton::clicked, this, &TSelAdbk1::OKBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &TSelAdbk1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this,
             [this] { m_main->ShowHelp(QStringLiteral("select_current_address_book.htm")); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addWidget(m_books, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow({ok, cancel, help}));
     resize(420, 320);
 }
 

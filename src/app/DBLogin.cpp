@@ -1,6 +1,7 @@
 #include "app/DBLogin.h"
 
 #include "app/ColorScheme.h"
+#include "app/DialogButtons.h"
 #include "app/Globals.h"
 
 #include <QFormLayout>
@@ -9,18 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* makeButton(const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    return button;
-}
-
-} // namespace
 
 TDBLogin1::TDBLogin1(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
@@ -36,25 +25,20 @@ TDBLogin1::TDBLogin1(QWidget* parent)
     m_userId->setReadOnly(true);
     m_userId->hide();
 
-    auto* ok = makeButton("OKBtn1", QStringLiteral("OK"), QStringLiteral("Click OK to Open the Database File"));
+    auto* ok = dialogButton("OKBtn1", QStringLiteral("OK"), QStringLiteral("Click OK to Open the Database File"));
     ok->setDefault(true);
-    auto* cancel = makeButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Cancel opening the Database File"));
-    auto* help = makeButton("HelpBtn", QStringLiteral("Help"),
+    auto* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Cancel opening the Database File"));
+    auto* help = dialogButton("HelpBtn", QStringLiteral("Help"),
                             QStringLiteral("Help with Entering User ID and Password to Open Database File"));
     connect(ok, &QPushButton::clicked, this, &TDBLogin1::OKBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &TDBLogin1::CancelBtnClick);
 
     auto* fields = new QFormLayout;
     fields->addRow(new QLabel(QStringLiteral("Enter Password:")), m_password);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(m_userId);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow({ok, cancel, help}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -4,6 +4,7 @@
 #include "app/Choosers.h"
 #include "app/ColorBox.h"
 #include "app/ColorScheme.h"
+#include "app/DialogButtons.h"
 #include "app/DoubleClick.h"
 #include "app/Globals.h"
 #include "app/Prompts.h"
@@ -70,27 +71,17 @@ TSetConf1::TSetConf1(TAddrBook1* mainWindow)
     m_tabs->addTab(makeOptionsTab(), QStringLiteral("Set Program Options"));
     m_tabs->addTab(makeEMailTab(), QStringLiteral("Email Settings"));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setToolTip(QStringLiteral("Set Program Colors and Options"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    cancel->setToolTip(QStringLiteral("Close Program Color and Option Setting Window"));
-    auto* help = new QPushButton(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("HelpBtn"));
-    help->setToolTip(QStringLiteral("Set Program Colors and Options"));
+    QPushButton* ok = dialogButton("OKBtn", QStringLiteral("OK"), QStringLiteral("Set Program Colors and Options"));
+    QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"),
+                                       QStringLiteral("Close Program Color and Option Setting Window"));
+    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Set Program Colors and Options"));
     connect(ok, &QPushButton::clicked, this, &TSetConf1::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, &TSetConf1::HelpBtnClick);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow({ok, cancel, help}));
 }
 
 QWidget* TSetConf1::makeColorsTab()

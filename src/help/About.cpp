@@ -3,6 +3,7 @@
 #include "app/AddrBook.h"
 #include "app/Clock.h"
 #include "app/ColorScheme.h"
+#include "app/DialogButtons.h"
 #include "app/DoubleClick.h"
 #include "app/Globals.h"
 #include "app/IconCache.h"
@@ -42,15 +43,9 @@ TAbout1::TAbout1(QWidget* parent)
     panelLayout->addWidget(picture);
     panelLayout->addWidget(m_product, 1);
 
-    const auto button = [](const char* name, const QString& caption, const QString& hint) {
-        auto* made = new QPushButton(caption);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setToolTip(hint);
-        return made;
-    };
-    QPushButton* ok = button("OKBtn", QStringLiteral("OK"), QStringLiteral("Close About Window"));
-    QPushButton* cancel = button("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close About Window"));
-    QPushButton* help = button("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help for About Window"));
+    QPushButton* ok = dialogButton("OKBtn", QStringLiteral("OK"), QStringLiteral("Close About Window"));
+    QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close About Window"));
+    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help for About Window"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -59,16 +54,11 @@ TAbout1::TAbout1(QWidget* parent)
             main->ShowHelp(QStringLiteral("about_a_varnadesk.htm"));
         }
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(m_purpose);
     layout->addWidget(m_calendar);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow({ok, cancel, help}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

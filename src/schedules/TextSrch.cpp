@@ -2,6 +2,7 @@
 
 #include "app/AddrBook.h"
 #include "app/ColorScheme.h"
+#include "app/DialogButtons.h"
 #include "app/Globals.h"
 
 #include <QHBoxLayout>
@@ -22,16 +23,12 @@ TTextSrch1::TTextSrch1(QWidget* parent)
     m_text->setObjectName(QStringLiteral("Text1"));
     m_text->setToolTip(QStringLiteral("Enter letters and/or numbers to match"));
     connect(m_text, &QLineEdit::returnPressed, this, &TTextSrch1::OKBtn1Click);
-    const auto button = [](const char* name, const QString& caption, const QString& hint) {
-        auto* made = new QPushButton(caption);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setToolTip(hint);
-        made->setAutoDefault(false);
-        return made;
-    };
-    QPushButton* ok = button("OKBtn1", QStringLiteral("OK"), QStringLiteral("Perform Search"));
-    QPushButton* cancel = button("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Search Window"));
-    QPushButton* help = button("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Search"));
+    QPushButton* ok = dialogButton("OKBtn1", QStringLiteral("OK"), QStringLiteral("Perform Search"));
+    QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Search Window"));
+    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Search"));
+    for (QPushButton* each : {ok, cancel, help}) {
+        each->setAutoDefault(false); // Enter in the search box is OK, whatever button has the focus
+    }
     connect(ok, &QPushButton::clicked, this, &TTextSrch1::OKBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &TTextSrch1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, [] {
@@ -39,15 +36,10 @@ TTextSrch1::TTextSrch1(QWidget* parent)
             main->ShowHelp(QStringLiteral("searching for specific text in text and database.htm"));
         }
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_text);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow({ok, cancel, help}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
