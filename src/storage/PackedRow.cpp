@@ -199,14 +199,12 @@ QVariant PackedRow::value(int column) const
 
 QString PackedRow::text(int column) const
 {
-    switch (kind(column)) {
+    const char* at = cell(column);
+    switch (Kind(*at)) {
     case Kind::Null: return {};
     case Kind::Integer: return QString::number(integer(column));
     case Kind::Real: return QString::number(real(column), 'g', QLocale::FloatingPointShortest);
-    case Kind::Text: {
-        const std::string_view bytes = textBytes(column);
-        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    }
+    case Kind::Text: return QString::fromUtf8(at + 1, cellSize(column) - 1);
     }
     return {};
 }
