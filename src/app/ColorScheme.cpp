@@ -88,8 +88,11 @@ void InitColors(QWidget* window, Surface surface)
 {
     const TGlobals& g = globals();
     const QString objectName = window->objectName();
-    window->setStyleSheet(surface == Surface::MainWindow ? mainWindowRules(objectName, g)
-                                                         : recordWindowRules(objectName, g));
+    const QString rules = surface == Surface::MainWindow ? mainWindowRules(objectName, g) : recordWindowRules(objectName, g);
+    // Restyling every control of a window is slow: only new colours or a new bold option are worth it.
+    if (window->styleSheet() != rules) {
+        window->setStyleSheet(rules);
+    }
     QFont font = window->font();
     font.setBold(g.BoldText);
     window->setFont(font);

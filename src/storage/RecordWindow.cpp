@@ -35,6 +35,8 @@ RecordWindow::RecordWindow(QWidget* parent, RecordSpec described)
     if (!m_spec.fixedSize.isEmpty()) {
         setFixedSize(m_spec.fixedSize);
     }
+    // Styled before the first showing, so that the controls are polished once.
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
     connect(m_rows, &DataSet::newRecord, this, &RecordWindow::ADODataSet1NewRecord);
     connect(m_rows, &DataSet::afterInsert, this, [this] {
         if (m_spec.refreshOnAddAndDelete) {
