@@ -7,6 +7,7 @@
 #include "app/PictureArea.h"
 #include "app/Prompts.h"
 #include "app/SetConf.h"
+#include "addresses/BookMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -44,6 +45,21 @@ private slots:
         QCOMPARE(lines[0], QByteArray("-16777213\r"));
         QCOMPARE(lines[6], QByteArray("3351057\r"));
         QVERIFY(main.font().bold());
+    }
+
+    void boldTypeReachesTheNextRecordWindowShown()
+    {
+        GuiFixture f;
+        TAddrBook1& main = f.mainWindow();
+        QWidget* books = main.bookWindow();
+        books->show();
+        QVERIFY(!books->findChild<QLineEdit*>(QStringLiteral("DBEdit2"))->font().bold());
+        books->close();
+        globals().BoldText = true;
+        books->show();
+        auto* description = books->findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
+        description->ensurePolished();
+        QVERIFY(description->font().bold());
     }
 
     void cancelKeepsEverythingAsItWas()
