@@ -29,6 +29,16 @@ inline void runOffscreen()
     }
 }
 
+// The raw side's connection: opened once and given the page cache the organiser's connections have, so
+// that the two sides differ only in what lies between SQLite and the caller.
+inline sqlite3* openRaw(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    return db;
+}
+
 // Steps STATEMENT to its end, reading every column of every row as text; gives back the characters read.
 inline qint64 stepAllText(sqlite3_stmt* statement)
 {

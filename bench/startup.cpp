@@ -32,10 +32,8 @@ const char* const kTreeQueries[] = {
     "ORDER BY NoteBookName COLLATE NOCASE ",
 };
 
-qint64 readRaw(const QString& path)
+qint64 readRaw(sqlite3* db)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     qint64 characters = 0;
     for (const char* sql : kTreeQueries) {
         sqlite3_stmt* statement = nullptr;
@@ -43,7 +41,6 @@ qint64 readRaw(const QString& path)
         characters += bench::stepAllText(statement);
         sqlite3_finalize(statement);
     }
-    sqlite3_close(db);
     return characters;
 }
 
@@ -81,7 +78,9 @@ int main(int argc, char* argv[])
         out << name << " median " << QString::number(median, 'f', 1) << " ms\n";
         ours += median;
     }
-    const double raw = bench::medianMilliseconds(kRuns, [&] { readRaw(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb"))); });
+    sqlite3* db = bench::openRaw(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")));
+    const double raw = bench::medianMilliseconds(kRuns, [&] { readRaw(db); });
+    sqlite3_close(db);
     if (!built || !Prompts::shown().isEmpty()) {
         out << "the trees could not be built: " << Prompts::shown().join(u' ') << "\n";
         return 1;

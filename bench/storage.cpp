@@ -2,6 +2,7 @@
 // the same SELECT stepped straight through the SQLite API, and times a prefix search in the open set.
 
 #include "BenchClock.h"
+#include "BenchRaw.h"
 
 #include "storage/ConnectionText.h"
 #include "storage/DataSet.h"
@@ -50,10 +51,8 @@ QString rawText(sqlite3_stmt* statement, int column)
     }
 }
 
-qint64 walkRaw(const QString& path)
+qint64 walkRaw(sqlite3* db)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     QStringList names;
     for (const schema::Column& column : schema::table(QStringLiteral("Addresses"))->columns) {
         names << u'"' + column.name + u'"';
@@ -72,7 +71,6 @@ qint64 walkRaw(const QString& path)
         }
     }
     sqlite3_finalize(statement);
-    sqlite3_close(db);
     return characters;
 }
 
@@ -95,7 +93,9 @@ int main(int argc, char* argv[])
     const double peak = bench::peakMegabytesOf([&] { dataSetCharacters = walkDataSet(connection, addresses); });
     const double ours = bench::medianMilliseconds(kRuns, [&] { walkDataSet(connection, addresses); });
     qint64 rawCharacters = 0;
-    const double raw = bench::medianMilliseconds(kRuns, [&] { rawCharacters = walkRaw(path); });
+    sqlite3* db = bench::openRaw(path);
+    const double raw = bench::medianMilliseconds(kRuns, [&] { rawCharacters = walkRaw(db); });
+    sqlite3_close(db);
     if (dataSetCharacters != rawCharacters) {
         out << "the two walks read different texts: " << dataSetCharacters << " and " << rawCharacters << "\n";
         return 1;

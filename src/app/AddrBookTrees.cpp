@@ -115,6 +115,7 @@ bool TAddrBook1::buildTopNodes(const TopNodes& nodes)
 bool TAddrBook1::buildChildNodes(const ChildNodes& nodes)
 {
     DataSet rows;
+    rows.setForwardOnly(true); // a hundred thousand addresses are read once, not kept
     if (!openTreeTable(rows, nodes.table, nodes.sort, nodes.columns)) {
         return false;
     }
@@ -128,7 +129,7 @@ bool TAddrBook1::buildChildNodes(const ChildNodes& nodes)
     QString lastGroup;
     int parent = -1;
     nodes.model->beginChildFill();
-    for (rows.first(); !rows.eof(); rows.next()) {
+    for (; !rows.eof(); rows.next()) {
         const QString group = rows.text(columns[0]);
         if (group != lastGroup || parent < 0) {
             lastGroup = group;

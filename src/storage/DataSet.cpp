@@ -80,6 +80,9 @@ bool DataSet::open()
         return fail(error);
     }
     m_state = State::Browse;
+    if (m_forwardOnly) {
+        return first();
+    }
     moveTo(m_rows.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.empty();
@@ -89,6 +92,7 @@ bool DataSet::open()
 
 void DataSet::close()
 {
+    m_cursor.reset();
     m_connection.reset();
     m_columns.clear();
     m_columnByName.clear();
@@ -103,7 +107,7 @@ void DataSet::close()
 
 bool DataSet::loadColumns()
 {
-    if (isReadOnly()) {
+    if (isQuery()) {
         SqlStatement statement(*m_connection, m_query);
         if (!statement.isValid()) {
             return fail(QStringLiteral("The query cannot be read: %1").arg(statement.error()));
@@ -223,25 +227,29 @@ bool DataSet::loadRows()
 {
     m_rows.clear();
     QVector<QVariant> parameters;
-    const QString sql = isReadOnly() ? m_query : selectStatement(parameters);
+    const QString sql = isQuery() ? m_query : selectStatement(parameters);
     if (sql.isEmpty()) {
         return false;
     }
-    SqlStatement statement(*m_connection, sql);
-    if (!statement.isValid()) {
-        return fail(statement.error());
+    auto statement = std::make_unique<SqlStatement>(*m_connection, sql);
+    if (!statement->isValid()) {
+        return fail(statement->error());
     }
     for (int index = 0; index < parameters.size(); ++index) {
-        statement.bind(index + 1, parameters[index]);
+        statement->bind(index + 1, parameters[index]);
+    }
+    if (m_forwardOnly) {
+        m_cursor = std::move(statement);
+        return true;
     }
     const int columns = int(m_columns.size());
-    while (statement.nextRow()) {
-        m_rows.push_back(PackedRow::fromStatement(statement.handle(), columns));
+    while (statement->nextRow()) {
+        m_rows.push_back(PackedRow::fromStatement(statement->handle(), columns));
     }
-    if (!statement.error().isEmpty()) {
-        return fail(statement.error());
+    if (!statement->error().isEmpty()) {
+        return fail(statement->error());
     }
-    if (isReadOnly() && !m_sortColumns.isEmpty()) {
+    if (isQuery() && !m_sortColumns.isEmpty()) {
         sortRows();
     }
     return true;
@@ -292,7 +300,7 @@ bool DataSet::setFilter(const QString& filter)
     if (!parsed.error.isEmpty()) {
         return fail(parsed.error);
     }
-    if (isReadOnly() && !filter.trimmed().isEmpty()) {
+    if (isQuery() && !filter.trimmed().isEmpty()) {
         return fail(QStringLiteral("A filter applies to a table, not to a query."));
     }
     m_filter = filter;
@@ -315,6 +323,9 @@ int DataSet::recordCount() const
 {
     if (!isOpen()) {
         return 0;
+    }
+    if (m_forwardOnly) {
+        return m_current + 1;
     }
     return int(m_rows.size()) + (m_state == State::Insert ? 1 : 0);
 }
@@ -349,10 +360,28 @@ bool DataSet::leaveEditing()
     return true;
 }
 
+// A forward-only set steps its statement and keeps the current row in it.
+bool DataSet::stepCursor()
+{
+    m_eof = !m_cursor->nextRow();
+    if (!m_cursor->error().isEmpty()) {
+        return fail(m_cursor->error());
+    }
+    m_current = m_eof ? m_current : m_current + 1;
+    emit moveComplete();
+    return true;
+}
+
 bool DataSet::first()
 {
     if (!requireOpen() || !leaveEditing()) {
         return false;
+    }
+    if (m_forwardOnly) {
+        m_cursor->rewind();
+        m_current = -1;
+        m_bof = true;
+        return stepCursor();
     }
     moveTo(m_rows.empty() ? -1 : 0);
     m_bof = true;
@@ -366,6 +395,9 @@ bool DataSet::last()
     if (!requireOpen() || !leaveEditing()) {
         return false;
     }
+    if (m_forwardOnly) {
+        return fail(QStringLiteral("A forward-only data set only moves forward."));
+    }
     moveTo(int(m_rows.size()) - 1);
     m_bof = m_rows.empty();
     m_eof = true;
@@ -377,6 +409,10 @@ bool DataSet::next()
 {
     if (!requireOpen() || !leaveEditing()) {
         return false;
+    }
+    if (m_forwardOnly) {
+        m_bof = false;
+        return m_eof || stepCursor();
     }
     if (m_current + 1 < int(m_rows.size())) {
         moveTo(m_current + 1);
@@ -393,6 +429,9 @@ bool DataSet::prior()
     if (!requireOpen() || !leaveEditing()) {
         return false;
     }
+    if (m_forwardOnly) {
+        return fail(QStringLiteral("A forward-only data set only moves forward."));
+    }
     if (m_current > 0) {
         moveTo(m_current - 1);
         m_bof = m_eof = false;
@@ -407,6 +446,9 @@ bool DataSet::seek(int recordNumber)
 {
     if (!requireOpen() || !leaveEditing()) {
         return false;
+    }
+    if (m_forwardOnly) {
+        return fail(QStringLiteral("A forward-only data set only moves forward."));
     }
     if (recordNumber < 1 || recordNumber > int(m_rows.size())) {
         return fail(QStringLiteral("There is no row %1.").arg(recordNumber));
@@ -481,6 +523,9 @@ bool DataSet::locate(const QStringList& columnNames, const QVariantList& values,
 {
     if (!requireOpen()) {
         return false;
+    }
+    if (m_forwardOnly) {
+        return fail(QStringLiteral("A forward-only data set cannot search."));
     }
     if (columnNames.isEmpty() || columnNames.size() != values.size()) {
         return fail(QStringLiteral("A search needs one value for each of its columns."));
@@ -764,6 +809,9 @@ QVariant DataSet::value(int column) const
     if (column < 0 || column >= int(m_columns.size())) {
         return {};
     }
+    if (m_forwardOnly) {
+        return m_cursor && !m_eof ? m_cursor->value(column) : QVariant();
+    }
     if (m_state == State::Edit || m_state == State::Insert) {
         return m_buffer[column];
     }
@@ -791,6 +839,9 @@ bool DataSet::isNull(const QString& column) const
 
 QString DataSet::text(int column) const
 {
+    if (m_forwardOnly) {
+        return m_cursor && !m_eof && column >= 0 && column < int(m_columns.size()) ? m_cursor->text(column) : QString();
+    }
     if (m_state == State::Browse && column >= 0 && column < int(m_columns.size())) {
         const PackedRow* row = currentRow();
         return row ? row->text(column) : QString();

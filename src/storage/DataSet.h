@@ -15,6 +15,7 @@
 #include <vector>
 
 class DatabaseConnection;
+class SqlStatement;
 
 // The rows of one table (sorted, optionally filtered) or of one read-only SELECT, with a current row
 // that the windows read and write column by column. Moving away from a changed row saves it; a new row
@@ -38,6 +39,10 @@ public:
     void setColumns(const QStringList& columns);
     // Reads at most this many rows; 0 reads them all.
     void setRowLimit(int rows) { m_rowLimit = rows; }
+    // Reads the rows once from first to last without keeping them, for a reader that walks a large table
+    // in one pass: only first(), next(), eof() and reading columns are offered, and the count is the rows
+    // read so far.
+    void setForwardOnly(bool forwardOnly) { m_forwardOnly = forwardOnly; }
 
     // Sort list such as "ADBOOKID;LASTNAME;FIRSTNAME"; on an open set the rows are re-sorted at once.
     bool setSort(const QString& sortList);
@@ -113,7 +118,9 @@ private:
     QString selectStatement(QVector<QVariant>& parameters);
     bool buildWhere(QString& where, QVector<QVariant>& parameters);
     const PackedRow* currentRow() const;
-    bool isReadOnly() const { return !m_query.isEmpty(); }
+    bool isQuery() const { return !m_query.isEmpty(); }
+    bool isReadOnly() const { return isQuery() || m_forwardOnly; }
+    bool stepCursor();
     bool resolveSortColumns();
     bool reload();
     QVector<roworder::Key> keysFor(const QVector<int>& columns, const QVariantList& values) const;
@@ -133,6 +140,8 @@ private:
     QString m_query;
     QStringList m_wantedColumns;
     int m_rowLimit = 0;
+    bool m_forwardOnly = false;
+    std::unique_ptr<SqlStatement> m_cursor; // the open SELECT of a forward-only set
     QStringList m_sort;
     QVector<int> m_sortColumns;
     QString m_filter;

@@ -66,6 +66,10 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QVariant value(int column) const;
+    // The column as text: empty for null, numbers in their shortest form.
+    QString text(int column) const;
+    // Starts the statement again from its first row, keeping its bound values.
+    void rewind();
 
 private:
     DatabaseConnection& m_connection;

@@ -265,6 +265,32 @@ private slots:
         QCOMPARE(m_folder->count("Addresses"), 6);
     }
 
+    void aForwardOnlySetReadsTheSameRowsOnce()
+    {
+        auto sorted = open("Addresses", "ADBOOKID;LASTNAME;FIRSTNAME");
+        DataSet once;
+        once.setConnectionString(m_folder->connectionText());
+        once.setTableName(QStringLiteral("Addresses"));
+        once.setColumns({QStringLiteral("ADBOOKID"), QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"), QStringLiteral("HOMEPHONE")});
+        once.setSort(QStringLiteral("ADBOOKID;LASTNAME;FIRSTNAME"));
+        once.setForwardOnly(true);
+        QVERIFY2(once.open(), qPrintable(once.lastError()));
+        QStringList read;
+        for (; !once.eof(); once.next()) {
+            read << once.text(QStringLiteral("LASTNAME"));
+        }
+        QCOMPARE(read, names(*sorted, QStringLiteral("LASTNAME")));
+        QCOMPARE(once.recordCount(), 6);
+        QVERIFY(once.first());
+        QCOMPARE(once.text(QStringLiteral("LASTNAME")), QStringLiteral("Lee-Hart"));
+        QVERIFY(once.next());
+        QCOMPARE(once.text(QStringLiteral("HOMEPHONE")), QStringLiteral("5551234567"));
+        QVERIFY(!once.prior());
+        QVERIFY(!once.locate({QStringLiteral("LASTNAME")}, {QStringLiteral("Smith")}, DataSet::Match::Exact));
+        QVERIFY(!once.append());
+        QVERIFY(!once.setValue(QStringLiteral("LASTNAME"), QStringLiteral("x")));
+    }
+
     void aSaveTheDatabaseRefusesKeepsTheRowInEditMode()
     {
         auto books = open("AddrBook", "AddrBookName");
