@@ -22,7 +22,6 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>

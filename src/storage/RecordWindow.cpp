@@ -10,8 +10,6 @@
 #include "storage/FilterText.h"
 #include "storage/RecordPosition.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
