@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Small measuring tools shared by the benchmarks: medians of repeated runs and the peak memory of a run.
@@ -26,6 +27,21 @@ inline double medianMilliseconds(int runs, const std::function<void()>& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The medians of OURS and RAW run in turn, so that a change in the machine's load falls on both alike.
+inline std::pair<double, double> medianPairMilliseconds(int runs, const std::function<void()>& ours,
+                                                        const std::function<void()>& raw)
+{
+    std::vector<double> ourTimes;
+    std::vector<double> rawTimes;
+    for (int run = 0; run < runs; ++run) {
+        ourTimes.push_back(millisecondsOf(ours));
+        rawTimes.push_back(millisecondsOf(raw));
+    }
+    std::sort(ourTimes.begin(), ourTimes.end());
+    std::sort(rawTimes.begin(), rawTimes.end());
+    return {ourTimes[ourTimes.size() / 2], rawTimes[rawTimes.size() / 2]};
 }
 
 inline long statusKilobytes(const char* field)

@@ -72,14 +72,19 @@ int main(int argc, char* argv[])
         {"BuildScheduleNodes", &TAddrBook1::BuildScheduleNodes}, {"BuildEntryNodes", &TAddrBook1::BuildEntryNodes},
         {"BuildNoteNodes", &TAddrBook1::BuildNoteNodes},
     };
-    double ours = 0;
     for (const auto& [name, builder] : builders) {
         const double median = bench::medianMilliseconds(kRuns, [&] { built = (main.*builder)() && built; });
         out << name << " median " << QString::number(median, 'f', 1) << " ms\n";
-        ours += median;
     }
     sqlite3* db = bench::openRaw(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")));
-    const double raw = bench::medianMilliseconds(kRuns, [&] { readRaw(db); });
+    const auto [ours, raw] = bench::medianPairMilliseconds(
+        kRuns,
+        [&] {
+            for (const auto& each : builders) {
+                built = (main.*each.second)() && built;
+            }
+        },
+        [&] { readRaw(db); });
     sqlite3_close(db);
     if (!built || !Prompts::shown().isEmpty()) {
         out << "the trees could not be built: " << Prompts::shown().join(u' ') << "\n";

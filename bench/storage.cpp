@@ -91,10 +91,10 @@ int main(int argc, char* argv[])
     DataSet addresses;
     qint64 dataSetCharacters = 0;
     const double peak = bench::peakMegabytesOf([&] { dataSetCharacters = walkDataSet(connection, addresses); });
-    const double ours = bench::medianMilliseconds(kRuns, [&] { walkDataSet(connection, addresses); });
     qint64 rawCharacters = 0;
     sqlite3* db = bench::openRaw(path);
-    const double raw = bench::medianMilliseconds(kRuns, [&] { rawCharacters = walkRaw(db); });
+    const auto [ours, raw] = bench::medianPairMilliseconds(
+        kRuns, [&] { walkDataSet(connection, addresses); }, [&] { rawCharacters = walkRaw(db); });
     sqlite3_close(db);
     if (dataSetCharacters != rawCharacters) {
         out << "the two walks read different texts: " << dataSetCharacters << " and " << rawCharacters << "\n";

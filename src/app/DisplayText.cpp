@@ -74,7 +74,12 @@ QString phoneText(const QVariant& number)
     if (digits.size() <= 7) {
         return digits;
     }
-    return u'(' + digits.left(3) + QStringLiteral(") ") + digits.mid(3, 3) + u'-' + digits.mid(6, 4);
+    // Built in one string: the trees show a phone for every one of thousands of addresses.
+    QString shown;
+    shown.reserve(14);
+    shown.append(u'(').append(QStringView(digits).left(3)).append(QStringLiteral(") "));
+    shown.append(QStringView(digits).mid(3, 3)).append(u'-').append(QStringView(digits).mid(6, 4));
+    return shown;
 }
 
 QString FormatScheduleDate(const QString& stored)
