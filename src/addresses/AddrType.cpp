@@ -1,7 +1,7 @@
 #include "addresses/AddrType.h"
 
 TAddrType1::TAddrType1(QWidget* parent)
-    : RecordWindow(parent, RecordSpec{
+    : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TAddrType1"),
           .caption = QStringLiteral("Create and Change Name and Address Types"),
           .table = QStringLiteral("AddrType"),

@@ -30,7 +30,7 @@ const QString kPictureFilter =
 } // namespace
 
 TAddress1::TAddress1(QWidget* parent)
-    : RecordWindow(parent, RecordSpec{
+    : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TAddress1"),
           .caption = QStringLiteral("Name and Address Maintenance"),
           .table = QStringLiteral("Addresses"),

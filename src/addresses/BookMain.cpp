@@ -1,7 +1,7 @@
 #include "addresses/BookMain.h"
 
 TBookMain1::TBookMain1(QWidget* parent)
-    : RecordWindow(parent, RecordSpec{
+    : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TBookMain1"),
           .caption = QStringLiteral("Create and Maintain Address Books"),
           .table = QStringLiteral("AddrBook"),

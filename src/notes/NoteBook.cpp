@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 TNoteBook1::TNoteBook1(QWidget* parent)
-    : RecordWindow(parent, RecordSpec{
+    : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TNoteBook1"),
           .caption = QStringLiteral("Clip Notes"),
           .table = QStringLiteral("NoteBook"),

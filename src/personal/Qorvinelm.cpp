@@ -4,7 +4,7 @@
 #include "storage/DataSet.h"
 
 TQorvinelm1::TQorvinelm1(QWidget* parent)
-    : RecordWindow(parent, RecordSpec{
+    : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TQorvinelm1"),
           .caption = QStringLiteral("Personal Information"),
           .table = QStringLiteral("PersonalInfo"),

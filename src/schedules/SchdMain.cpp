@@ -1,7 +1,7 @@
 #include "schedules/SchdMain.h"
 
 TSchdMain1::TSchdMain1(QWidget* parent)
-    : RecordWindow(parent, RecordSpec{
+    : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TSchdMain1"),
           .caption = QStringLiteral("Create and Maintain Schedules"),
           .table = QStringLiteral("Schedule"),

@@ -70,7 +70,7 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
         connect(button, &QToolButton::clicked, this, slot);
         bar->addWidget(button);
     };
-    const ButtonHints& hints = m_spec.hints;
+    const ButtonHints& hints = m_description.hints;
     add("TFirstBtn", QStyle::SP_MediaSkipBackward, QStringLiteral("Go To First Record"), &RecordWindow::TFirstBtnClick);
     add("TPreviousBtn", QStyle::SP_MediaSeekBackward, QStringLiteral("Go To Previous Record"), &RecordWindow::TPreviousBtnClick);
     add("TNextBtn", QStyle::SP_MediaSeekForward, QStringLiteral("Go To Next Record"), &RecordWindow::TNextBtnClick);
@@ -88,7 +88,7 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
     m_bar->setValue(0);
     m_bar->setMaximumWidth(120);
     bar->addWidget(m_bar);
-    if (m_spec.hasFind) {
+    if (m_description.hasFind) {
         bar->addSeparator();
         add("TFindBtn", QStyle::SP_FileDialogContentsView, hints.find, &RecordWindow::TFindBtnClick);
     }
@@ -113,13 +113,13 @@ void RecordWindow::addToolButton(QToolButton* button)
 void RecordWindow::buildMenus(QVBoxLayout* layout)
 {
     QMenu* edit = nullptr;
-    if (m_spec.menus == MenuStyle::MergedEdit) {
+    if (m_description.menus == MenuStyle::MergedEdit) {
         m_editMenu = new QMenu(QStringLiteral("&Edit"), this);
         edit = m_editMenu;
     } else {
         auto* menus = new QMenuBar;
         layout->setMenuBar(menus);
-        if (m_spec.menus == MenuStyle::FileAndEdit) {
+        if (m_description.menus == MenuStyle::FileAndEdit) {
             QMenu* file = menus->addMenu(QStringLiteral("&File"));
             QAction* close = file->addAction(QStringLiteral("C&lose"), this, &QWidget::close);
             close->setObjectName(QStringLiteral("Close1"));
@@ -128,7 +128,7 @@ void RecordWindow::buildMenus(QVBoxLayout* layout)
         edit = menus->addMenu(QStringLiteral("&Edit"));
     }
     edit->setObjectName(QStringLiteral("Edit1"));
-    const bool fileAndEdit = m_spec.menus == MenuStyle::FileAndEdit;
+    const bool fileAndEdit = m_description.menus == MenuStyle::FileAndEdit;
     struct Item
     {
         QString caption;
@@ -149,7 +149,7 @@ void RecordWindow::buildMenus(QVBoxLayout* layout)
         QAction* action = edit->addAction(item.caption, this, [this, operation] { clipboard(operation); });
         action->setObjectName(QString::fromLatin1(item.name));
         action->setShortcut(item.keys);
-        if (m_spec.menus == MenuStyle::MergedEdit) {
+        if (m_description.menus == MenuStyle::MergedEdit) {
             action->setStatusTip(item.hint);
         }
     }
@@ -161,7 +161,7 @@ QWidget* RecordWindow::buildForm()
     auto* grid = new QGridLayout(form);
     int row = -1;
     int column = 0;
-    for (const FieldSpec& described : m_spec.fields) {
+    for (const FieldDescription& described : m_description.fields) {
         const bool captioned = described.kind != FieldKind::Check;
         if (described.line < 0) {
             ++row;
@@ -180,17 +180,17 @@ QWidget* RecordWindow::buildForm()
             grid->addWidget(m_picture, row, column++);
         }
     }
-    if (m_spec.hasFind) {
-        m_searchLabel = new QLabel(m_spec.findLabel);
+    if (m_description.hasFind) {
+        m_searchLabel = new QLabel(m_description.findLabel);
         m_searchLabel->setObjectName(QStringLiteral("FindLabel"));
         m_searchLabel->setProperty("searchLabel", true);
         m_search = new QLineEdit;
         m_search->setObjectName(QStringLiteral("Edit2"));
-        m_search->setToolTip(m_spec.findHint);
+        m_search->setToolTip(m_description.findHint);
         connect(m_search, &QLineEdit::returnPressed, this, &RecordWindow::SearchKeyDown);
         grid->addWidget(m_searchLabel, ++row, 0);
         grid->addWidget(m_search, row, 1);
-        m_searchLabel->setVisible(m_spec.findLabelAlwaysShown);
+        m_searchLabel->setVisible(m_description.findLabelAlwaysShown);
         m_search->hide();
     }
     grid->setRowStretch(row + 1, 1);
@@ -198,10 +198,10 @@ QWidget* RecordWindow::buildForm()
     return form;
 }
 
-QWidget* RecordWindow::makeField(const FieldSpec& described)
+QWidget* RecordWindow::makeField(const FieldDescription& described)
 {
     QWidget* widget = nullptr;
-    const schema::Table* table = schema::table(m_spec.table);
+    const schema::Table* table = schema::table(m_description.table);
     const schema::Column* column = table ? table->column(described.column) : nullptr;
     const int length = described.maxLength > 0 ? described.maxLength : (column ? column->length : 0);
     if (described.kind == FieldKind::Memo) {
@@ -263,7 +263,7 @@ QWidget* RecordWindow::makeField(const FieldSpec& described)
     return widget;
 }
 
-void RecordWindow::bindField(const FieldSpec& described, QWidget* widget)
+void RecordWindow::bindField(const FieldDescription& described, QWidget* widget)
 {
     auto* line = qobject_cast<QLineEdit*>(widget);
     if (!line) {
@@ -294,7 +294,7 @@ void RecordWindow::bindField(const FieldSpec& described, QWidget* widget)
     }
 }
 
-QString RecordWindow::shownText(const FieldSpec& described) const
+QString RecordWindow::shownText(const FieldDescription& described) const
 {
     const QVariant value = m_rows->value(described.column);
     switch (described.kind) {
@@ -310,7 +310,7 @@ void RecordWindow::showRow()
 {
     m_showingRow = true;
     m_pending.clear();
-    for (const FieldSpec& described : m_spec.fields) {
+    for (const FieldDescription& described : m_description.fields) {
         QWidget* widget = m_fields[described.name];
         const QString text = shownText(described);
         if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -337,7 +337,7 @@ void RecordWindow::showRow()
 
 // Stores what the field shows into its column; a value the column cannot hold is refused with a message
 // and the row keeps its other changes.
-bool RecordWindow::storeField(const FieldSpec& described)
+bool RecordWindow::storeField(const FieldDescription& described)
 {
     if (!requireTable()) {
         return false;
@@ -386,7 +386,7 @@ bool RecordWindow::storeField(const FieldSpec& described)
 
 bool RecordWindow::storePendingFields()
 {
-    for (const FieldSpec& described : m_spec.fields) {
+    for (const FieldDescription& described : m_description.fields) {
         if (m_pending.count(described.name) && m_pending[described.name] && !storeField(described)) {
             return false;
         }
@@ -396,7 +396,7 @@ bool RecordWindow::storePendingFields()
 
 void RecordWindow::keyTextChanged()
 {
-    if (m_spec.bar == BarRule::KeyText) {
+    if (m_description.bar == BarRule::KeyText) {
         setBarToPosition();
     }
     onKeyTextChanged();

@@ -18,30 +18,30 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-RecordWindow::RecordWindow(QWidget* parent, RecordSpec described)
+RecordWindow::RecordWindow(QWidget* parent, RecordDescription described)
     : QWidget(parent)
-    , m_spec(std::move(described))
+    , m_description(std::move(described))
     , m_rows(new DataSet(this))
 {
-    setObjectName(m_spec.objectName);
-    setWindowTitle(m_spec.caption);
+    setObjectName(m_description.objectName);
+    setWindowTitle(m_description.caption);
     m_rows->setObjectName(QStringLiteral("ADODataSet1"));
     auto* layout = new QVBoxLayout(this);
     buildMenus(layout);
     buildToolbar(layout);
     layout->addWidget(buildForm(), 1);
-    if (!m_spec.fixedSize.isEmpty()) {
-        setFixedSize(m_spec.fixedSize);
+    if (!m_description.fixedSize.isEmpty()) {
+        setFixedSize(m_description.fixedSize);
     }
     // Styled before the first showing, so that the controls are polished once.
     ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
     connect(m_rows, &DataSet::newRecord, this, &RecordWindow::ADODataSet1NewRecord);
     connect(m_rows, &DataSet::afterInsert, this, [this] {
-        if (m_spec.refreshOnAddAndDelete) {
+        if (m_description.refreshOnAddAndDelete) {
             m_refresh = true;
         }
         showRow();
-        if (m_spec.addFocusesKey && keyField()) {
+        if (m_description.addFocusesKey && keyField()) {
             m_fields[keyField()->name]->setFocus();
         }
     });
@@ -49,7 +49,7 @@ RecordWindow::RecordWindow(QWidget* parent, RecordSpec described)
     connect(m_rows, &DataSet::beforePost, this, &RecordWindow::ADODataSet1BeforePost);
     connect(m_rows, &DataSet::moveComplete, this, &RecordWindow::ADODataSet1MoveComplete);
     connect(m_rows, &DataSet::afterDelete, this, [this] {
-        if (m_spec.refreshOnAddAndDelete) {
+        if (m_description.refreshOnAddAndDelete) {
             m_refresh = true;
         }
     });
@@ -68,9 +68,9 @@ int RecordWindow::barValue() const
     return m_bar->value();
 }
 
-const FieldSpec* RecordWindow::keyField() const
+const FieldDescription* RecordWindow::keyField() const
 {
-    for (const FieldSpec& described : m_spec.fields) {
+    for (const FieldDescription& described : m_description.fields) {
         if (described.kind == FieldKind::Key) {
             return &described;
         }
@@ -101,8 +101,8 @@ bool RecordWindow::openRows()
     const TGlobals& g = globals();
     if (!m_rows->isOpen()) {
         m_rows->setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
-        m_rows->setTableName(m_spec.table);
-        m_rows->setSort(m_spec.sort);
+        m_rows->setTableName(m_description.table);
+        m_rows->setSort(m_description.sort);
         // A filter that cannot be set is left out: the window then shows every row.
         m_rows->setFiltered(m_rows->setFilter(rowFilter()) && !rowFilter().isEmpty());
         if (!m_rows->open()) {
@@ -116,7 +116,7 @@ bool RecordWindow::openRows()
             }
         }
     }
-    m_rows->setSort(m_spec.sort);
+    m_rows->setSort(m_description.sort);
     return true;
 }
 
@@ -125,9 +125,9 @@ bool RecordWindow::OpenTable(const QString& key)
     if (!openRows()) {
         return false;
     }
-    const FieldSpec* keySpec = keyField();
-    const bool found = !key.trimmed().isEmpty() && keySpec
-                       && m_rows->locate({keySpec->column}, {key.trimmed()}, DataSet::Match::Prefix);
+    const FieldDescription* keyColumn = keyField();
+    const bool found = !key.trimmed().isEmpty() && keyColumn
+                       && m_rows->locate({keyColumn->column}, {key.trimmed()}, DataSet::Match::Prefix);
     if (!found && !m_rows->first()) {
         showError(m_rows->lastError());
     }
@@ -157,30 +157,30 @@ void RecordWindow::ADODataSet1NewRecord()
 void RecordWindow::ADODataSet1BeforePost()
 {
     onBeforePost();
-    m_rows->setValue(m_spec.updateStampColumn, Clock::now());
+    m_rows->setValue(m_description.updateStampColumn, Clock::now());
 }
 
 void RecordWindow::ADODataSet1MoveComplete()
 {
     showRow();
-    if (m_spec.locksKey) {
+    if (m_description.locksKey) {
         lockKey(true);
     }
-    if (m_spec.bar == BarRule::Moves) {
+    if (m_description.bar == BarRule::Moves) {
         setBarToPosition();
     }
 }
 
 void RecordWindow::ADODataSet1AfterEdit()
 {
-    if (m_spec.locksKey) {
+    if (m_description.locksKey) {
         lockKey(true);
     }
 }
 
 void RecordWindow::lockKey(bool locked)
 {
-    if (const FieldSpec* key = keyField()) {
+    if (const FieldDescription* key = keyField()) {
         static_cast<QLineEdit*>(m_fields[key->name])->setReadOnly(locked);
     }
 }
@@ -199,7 +199,7 @@ bool RecordWindow::requireTable()
     if (m_rows->isOpen()) {
         return true;
     }
-    showError(m_rows->lastError().isEmpty() ? QStringLiteral("The table %1 is not open.").arg(m_spec.table)
+    showError(m_rows->lastError().isEmpty() ? QStringLiteral("The table %1 is not open.").arg(m_description.table)
                                             : m_rows->lastError());
     return false;
 }
@@ -253,7 +253,7 @@ void RecordWindow::TEditBtnClick()
 {
     if (requireTable()) {
         editAgain();
-        if (m_spec.locksKey) {
+        if (m_description.locksKey) {
             lockKey(true);
         }
     }
@@ -261,9 +261,9 @@ void RecordWindow::TEditBtnClick()
 
 bool RecordWindow::checksPass()
 {
-    for (const SaveCheck& check : m_spec.saveChecks) {
-        const FieldSpec* described = nullptr;
-        for (const FieldSpec& candidate : m_spec.fields) {
+    for (const SaveCheck& check : m_description.saveChecks) {
+        const FieldDescription* described = nullptr;
+        for (const FieldDescription& candidate : m_description.fields) {
             described = candidate.name == check.field ? &candidate : described;
         }
         const QString text = m_rows->text(described->column);
@@ -302,7 +302,7 @@ void RecordWindow::TCancelBtnClick()
 // Whether a row of the dependent table names NAME; no value when that table cannot be read.
 std::optional<bool> RecordWindow::isInUse(const QString& name)
 {
-    const InUseCheck& check = *m_spec.inUse;
+    const InUseCheck& check = *m_description.inUse;
     const TGlobals& g = globals();
     DataSet users;
     users.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
@@ -329,20 +329,20 @@ void RecordWindow::TDeleteBtnClick()
     if (!requireTable()) {
         return;
     }
-    const QString nameField = m_spec.deleteNameField.isEmpty() && keyField() ? keyField()->name : m_spec.deleteNameField;
+    const QString nameField = m_description.deleteNameField.isEmpty() && keyField() ? keyField()->name : m_description.deleteNameField;
     const auto* nameEdit = qobject_cast<QLineEdit*>(m_fields[nameField]);
     const QString name = nameEdit ? nameEdit->text() : QString();
-    if (m_spec.inUse) {
+    if (m_description.inUse) {
         const std::optional<bool> used = isInUse(name.trimmed());
         if (!used) {
             return;
         }
         if (*used) {
-            Prompts::inform(this, QStringLiteral("   ") + name + m_spec.inUse->refusal);
+            Prompts::inform(this, QStringLiteral("   ") + name + m_description.inUse->refusal);
             return;
         }
     }
-    if (!Prompts::confirm(this, m_spec.deleteQuestion + name + QStringLiteral(" ?"))) {
+    if (!Prompts::confirm(this, m_description.deleteQuestion + name + QStringLiteral(" ?"))) {
         return;
     }
     if (!m_rows->remove()) {
@@ -366,7 +366,7 @@ void RecordWindow::TFindBtnClick()
 
 void RecordWindow::SearchKeyDown()
 {
-    if (m_spec.findOnEnter) {
+    if (m_description.findOnEnter) {
         search(m_search->text());
     }
 }
@@ -374,7 +374,7 @@ void RecordWindow::SearchKeyDown()
 // A prefix search on the key column; when no row begins with the text the current row stays.
 bool RecordWindow::search(const QString& text)
 {
-    const FieldSpec* key = keyField();
+    const FieldDescription* key = keyField();
     if (!key || !requireTable() || !storePendingFields()) {
         return false;
     }
@@ -388,7 +388,7 @@ bool RecordWindow::search(const QString& text)
 void RecordWindow::THelpBtnClick()
 {
     if (TAddrBook1* main = TAddrBook1::instance()) {
-        main->ShowHelp(m_spec.helpTopic);
+        main->ShowHelp(m_description.helpTopic);
     }
 }
 
@@ -399,14 +399,14 @@ void RecordWindow::THelpBtnClick()
 void RecordWindow::clipboard(const char* operation)
 {
     QWidget* focused = focusWidget();
-    const FieldSpec* bound = nullptr;
-    for (const FieldSpec& described : m_spec.fields) {
-        const bool skipped = m_spec.clipboardSkipsIcon && described.kind == FieldKind::IconPath;
+    const FieldDescription* bound = nullptr;
+    for (const FieldDescription& described : m_description.fields) {
+        const bool skipped = m_description.clipboardSkipsIcon && described.kind == FieldKind::IconPath;
         bound = m_fields[described.name] == focused && !skipped ? &described : bound;
     }
     auto* line = qobject_cast<QLineEdit*>(focused);
     auto* memo = qobject_cast<QPlainTextEdit*>(focused);
-    const bool usual = m_spec.menus == MenuStyle::SharedEdit;
+    const bool usual = m_description.menus == MenuStyle::SharedEdit;
     if ((!line && !memo) || (!usual && !bound)) {
         return;
     }
@@ -431,12 +431,12 @@ void RecordWindow::clipboard(const char* operation)
 
 void RecordWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_spec.closesTableOnClose) {
+    if (m_description.closesTableOnClose) {
         m_rows->close();
     }
     TAddrBook1* main = TAddrBook1::instance();
     if (m_refresh && main) {
-        switch (m_spec.rebuild) {
+        switch (m_description.rebuild) {
         case TreeRebuild::Addresses:
             if (main->BuildBookNodes()) {
                 main->BuildAddressNodes();

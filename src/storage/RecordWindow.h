@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ChildWindow.h"
-#include "storage/RecordSpec.h"
+#include "storage/RecordDescription.h"
 
 #include <QWidget>
 
@@ -16,14 +16,14 @@ class QProgressBar;
 
 // The pattern every record window shares: a toolbar of record buttons over fields bound to the columns
 // of the current row, always in edit mode, with Save checks, date stamps, a search box, a record-position
-// bar, the clipboard commands and the tree refresh at close. A window describes itself in a RecordSpec
+// bar, the clipboard commands and the tree refresh at close. A window describes itself in a RecordDescription
 // and overrides a hook only where the description cannot say how it differs.
 class RecordWindow : public QWidget, public HasEditMenu
 {
     Q_OBJECT
 
 public:
-    RecordWindow(QWidget* parent, RecordSpec described);
+    RecordWindow(QWidget* parent, RecordDescription described);
     ~RecordWindow() override;
 
     DataSet& rows() const { return *m_rows; }
@@ -70,7 +70,7 @@ protected:
     void lockKey(bool locked);
     void editAgain();
     void showError(const QString& error);
-    bool storeField(const FieldSpec& field);
+    bool storeField(const FieldDescription& field);
     bool storePendingFields();
     bool requireTable();
 
@@ -94,20 +94,20 @@ private:
     void buildToolbar(class QVBoxLayout* layout);
     void buildMenus(class QVBoxLayout* layout);
     QWidget* buildForm();
-    QWidget* makeField(const FieldSpec& field);
-    void bindField(const FieldSpec& field, QWidget* widget);
+    QWidget* makeField(const FieldDescription& field);
+    void bindField(const FieldDescription& field, QWidget* widget);
 
     // Binding (RecordForm.cpp).
-    QString shownText(const FieldSpec& field) const;
+    QString shownText(const FieldDescription& field) const;
     void keyTextChanged();
     void iconTextChanged(const QString& path);
 
     bool checksPass();
     std::optional<bool> isInUse(const QString& name);
     void clipboard(const char* operation);
-    const FieldSpec* keyField() const;
+    const FieldDescription* keyField() const;
 
-    RecordSpec m_spec;
+    RecordDescription m_description;
     DataSet* m_rows;
     std::map<QString, QWidget*> m_fields;
     std::map<QString, bool> m_pending; // fields typed into but not yet stored

@@ -26,7 +26,7 @@ enum class FieldKind {
     Types,    // a drop-down of address types, filled by the window, that takes free text too
 };
 
-struct FieldSpec
+struct FieldDescription
 {
     QString name{};   // the control's object name, such as "DBEdit1"
     QString column{}; // the bound column
@@ -83,14 +83,14 @@ struct ButtonHints
 // The hints the maintenance windows build from the name of what they keep ("Address Book").
 ButtonHints standardHints(const QString& item, const QString& items);
 
-struct RecordSpec
+struct RecordDescription
 {
     QString objectName{};
     QString caption{};
     QString table{};
     QString sort{};
     QSize fixedSize{}; // empty: the window may be resized
-    std::vector<FieldSpec> fields{};
+    std::vector<FieldDescription> fields{};
     std::vector<SaveCheck> saveChecks{};
     std::optional<InUseCheck> inUse{};
     ButtonHints hints{};
