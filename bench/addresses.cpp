@@ -4,13 +4,13 @@
 #include "BenchClock.h"
 #include "BenchRaw.h"
 
-#include "addresses/Address.h"
-#include "app/AddrBook.h"
-#include "app/Globals.h"
-#include "app/ProgramFolder.h"
-#include "app/Prompts.h"
-#include "storage/DataSet.h"
-#include "storage/Schema.h"
+#include "core/state/Globals.h"
+#include "core/state/ProgramFolder.h"
+#include "core/storage/DataSet.h"
+#include "core/storage/Schema.h"
+#include "ui/addresses/Address.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
 
 #include <sqlite3.h>
 

@@ -2,8 +2,8 @@
 // holding 100,000 addresses (the largest 10,000), 50 schedules with 50,000 entries (one of them 5,000
 // over 400 dates), and 10,000 clip notes.
 
-#include "DatabaseSetup.h"
 #include "BenchClock.h"
+#include "DatabaseSetup.h"
 
 #include <sqlite3.h>
 

@@ -4,12 +4,12 @@
 #include "BenchClock.h"
 #include "BenchRaw.h"
 
-#include "app/AddrBook.h"
-#include "app/Globals.h"
-#include "app/ProgramFolder.h"
-#include "app/Prompts.h"
-#include "schedules/DayPlanner.h"
-#include "schedules/SchdDetl.h"
+#include "core/state/Globals.h"
+#include "core/state/ProgramFolder.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
+#include "ui/schedules/DayPlanner.h"
+#include "ui/schedules/SchdDetl.h"
 
 #include <sqlite3.h>
 

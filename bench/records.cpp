@@ -5,10 +5,10 @@
 #include "BenchClock.h"
 #include "BenchRaw.h"
 
-#include "addresses/BookMain.h"
-#include "app/AddrBook.h"
-#include "app/ProgramFolder.h"
-#include "app/Prompts.h"
+#include "core/state/ProgramFolder.h"
+#include "ui/addresses/BookMain.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
 
 #include <sqlite3.h>
 

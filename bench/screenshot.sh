@@ -19,7 +19,7 @@ fi
 cp "$program" "$folder/varnadesk"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mkdir -p "$folder/Help" "$folder/Bmps"
-cp "$root"/src/help/pages/* "$folder/Help/"
+cp "$root"/assets/Help/* "$folder/Help/"
 cp "$root"/assets/Bmps/* "$folder/Bmps/"
 # The bench folder's options: a main window that fills the screen, child windows maximised.
 printf '%s\r\n' "" "" "" "" 0 0 880 1280 1500 100 1400 1000 "" "" "" "" "" "" "" "" "" "" "" \

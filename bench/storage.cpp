@@ -4,8 +4,8 @@
 #include "BenchClock.h"
 #include "BenchRaw.h"
 
-#include "storage/ConnectionText.h"
-#include "storage/DataSet.h"
+#include "core/storage/ConnectionText.h"
+#include "core/storage/DataSet.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #include "DatabaseSetup.h"
 
-#include "storage/Schema.h"
+#include "core/storage/Schema.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // Varnadesk, a desktop organiser: names and addresses, schedules, clip notes and one's own records.
 
-#include "app/AddrBook.h"
-#include "app/LoadForm.h"
+#include "ui/frame/AddrBook.h"
+#include "ui/frame/LoadForm.h"
 
 #include <QApplication>
 

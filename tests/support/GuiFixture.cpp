@@ -1,12 +1,12 @@
 #include "GuiFixture.h"
 
-#include "app/AddrBook.h"
-#include "app/Choosers.h"
-#include "app/Clock.h"
-#include "app/Globals.h"
-#include "app/ModalDialog.h"
-#include "app/ProgramFolder.h"
-#include "app/Prompts.h"
+#include "core/state/Clock.h"
+#include "core/state/Globals.h"
+#include "core/state/ProgramFolder.h"
+#include "ui/common/Choosers.h"
+#include "ui/common/ModalDialog.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
 
 #include <QAbstractButton>
 #include <QAction>

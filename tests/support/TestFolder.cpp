@@ -1,8 +1,8 @@
 #include "TestFolder.h"
 
 #include "DatabaseSetup.h"
-#include "storage/ConnectionText.h"
-#include "storage/Database.h"
+#include "core/storage/ConnectionText.h"
+#include "core/storage/Database.h"
 
 #include <QFile>
 #include <QStringList>

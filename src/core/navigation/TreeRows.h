@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class DataSet;
+class NavigationModel;
+
+// A tree's top nodes: one per row of a table of named rows, seeded with one row when the table is empty.
+struct TopNodeSource
+{
+    QString table;
+    QString nameColumn;
+    QString descColumn;
+    QString iconColumn;
+    QString seedName;
+    QString seedDesc;
+
+    QStringList columns() const; // the columns a top node is made of, for opening the table
+};
+
+// Child nodes under the top nodes that their first column (the group column) names.
+struct ChildNodeSource
+{
+    QString table;
+    QString sort;
+    QStringList columns;
+    std::function<QString(const DataSet&, const QVector<int>&)> text;
+};
+
+TopNodeSource bookNodes();
+TopNodeSource scheduleNodes();
+TopNodeSource noteNodes();
+ChildNodeSource addressNodes();
+ChildNodeSource entryNodes();
+
+// What reading top nodes found: the node named by the current name (-1 when none), or the read's error.
+struct TopNodesRead
+{
+    int current = -1;
+    QString error;
+};
+
+// Fills MODEL's top nodes from ROWS, open in name order on SOURCE's columns. CURRENT, when empty, becomes the
+// first name. IMAGE gives the picture of an icon path, -1 when it has none; such nodes get DEFAULT_IMAGE.
+TopNodesRead readTopNodes(DataSet& rows, const TopNodeSource& source, NavigationModel& model, QString& current,
+                          const std::function<int(const QString&)>& image, int defaultImage);
+
+// Fills the child nodes of MODEL's top nodes from ROWS, open in group order on SOURCE's columns. Gives back the
+// read's error: a read that fails half-way leaves no part of a tree behind without saying so.
+QString readChildNodes(DataSet& rows, const ChildNodeSource& source, NavigationModel& model);

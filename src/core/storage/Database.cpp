@@ -1,0 +1,264 @@
+#include "core/storage/Database.h"
+
+#include "core/storage/ConnectionText.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+// Pages kept in memory: a large book read in its sort order visits the table's pages out of order.
+constexpr int kCacheKilobytes = 32 * 1024;
+const QByteArray kPlainHeader("SQLite format 3\0", 16);
+
+// An encrypted file starts with random bytes, where a text file shows plain characters, and it is made
+// of whole pages.
+bool looksEncrypted(const QByteArray& start, qint64 size)
+{
+    const bool plainText = std::all_of(start.begin(), start.end(), [](char c) {
+        return (c >= 0x20 && c < 0x7F) || (c >= '\t' && c <= '\r');
+    });
+    return !plainText && size >= 1024 && size % 1024 == 0;
+}
+
+// Connections stay open for the life of the process once made: every window that opens a table then
+// finds the file's pages and its key already there.
+std::map<QString, std::shared_ptr<DatabaseConnection>>& openConnections()
+{
+    static std::map<QString, std::shared_ptr<DatabaseConnection>> connections;
+    return connections;
+}
+
+QString fileProblem(const QFileInfo& file)
+{
+    if (!file.exists()) {
+        return QStringLiteral("The database file %1 cannot be found.").arg(file.filePath());
+    }
+    if (file.isDir()) {
+        return QStringLiteral("%1 is a folder, not a database file.").arg(file.filePath());
+    }
+    if (file.size() == 0) {
+        return QStringLiteral("The file %1 is empty: it is not a database.").arg(file.filePath());
+    }
+    return {};
+}
+
+QString unreadableReason(const QString& path, const QByteArray& start, bool withPassword, qint64 size)
+{
+    if (start == kPlainHeader || !looksEncrypted(start, size)) {
+        return QStringLiteral("The file %1 is not a database or is damaged.").arg(path);
+    }
+    if (withPassword) {
+        return QStringLiteral("The password for the database file %1 is wrong.").arg(path);
+    }
+    return QStringLiteral("The database file %1 is protected by a password.").arg(path);
+}
+
+} // namespace
+
+std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& connectionText, QString& error)
+{
+    const ConnectionParams params = parseConnectionString(connectionText);
+    if (params.databasePath.isEmpty()) {
+        error = QStringLiteral("The connection names no database file.");
+        return nullptr;
+    }
+    const QFileInfo info(params.databasePath);
+    error = fileProblem(info);
+    if (!error.isEmpty()) {
+        return nullptr;
+    }
+    const QString cacheKey = info.absoluteFilePath() + QChar(0) + params.password;
+    if (const auto cached = openConnections().find(cacheKey); cached != openConnections().end()) {
+        return cached->second;
+    }
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("The database file %1 cannot be read: %2").arg(info.filePath(), file.errorString());
+        return nullptr;
+    }
+    const QByteArray start = file.read(kPlainHeader.size());
+    const bool plainHeader = start == kPlainHeader;
+    file.close();
+
+    sqlite3* db = nullptr;
+    // One thread uses a connection, so SQLite's own locking is left out.
+    const int opened = sqlite3_open_v2(QFile::encodeName(info.filePath()).constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::shared_ptr<DatabaseConnection> connection(new DatabaseConnection(db, info.filePath()));
+    if (opened != SQLITE_OK) {
+        error = QStringLiteral("The database file %1 cannot be opened: %2").arg(info.filePath(), connection->lastError());
+        return nullptr;
+    }
+    const bool withPassword = !plainHeader && !params.password.isEmpty();
+    if (withPassword) {
+        const QByteArray key = params.password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+    }
+    if (!connection->execute(QStringLiteral("SELECT count(*) FROM sqlite_master")).isEmpty()) {
+        error = unreadableReason(info.filePath(), start, withPassword, info.size());
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    connection->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKilobytes));
+    openConnections()[cacheKey] = connection;
+    return connection;
+}
+
+DatabaseConnection::DatabaseConnection(sqlite3* db, const QString& path)
+    : m_db(db)
+    , m_path(path)
+{
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    sqlite3_close(m_db);
+}
+
+QString DatabaseConnection::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+}
+
+QString DatabaseConnection::execute(const QString& sql)
+{
+    SqlStatement statement(*this, sql);
+    if (!statement.isValid()) {
+        return statement.error();
+    }
+    while (statement.nextRow()) {
+    }
+    return statement.error();
+}
+
+QStringList DatabaseConnection::columnsOf(const QString& table)
+{
+    const auto cached = m_columns.constFind(table);
+    if (cached != m_columns.constEnd()) {
+        return cached.value();
+    }
+    SqlStatement info(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    QStringList names;
+    while (info.nextRow()) {
+        names << info.value(1).toString();
+    }
+    if (!names.isEmpty()) {
+        m_columns.insert(table, names);
+    }
+    return names;
+}
+
+SqlStatement::SqlStatement(DatabaseConnection& connection, const QString& sql)
+    : m_connection(connection)
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        m_error = connection.lastError();
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqlStatement::bind(int index, const QVariant& value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(m_stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(m_stmt, index, value.toDouble());
+        return;
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+bool SqlStatement::nextRow()
+{
+    if (!m_stmt) {
+        return false;
+    }
+    const int result = sqlite3_step(m_stmt);
+    if (result == SQLITE_ROW) {
+        return true;
+    }
+    if (result != SQLITE_DONE) {
+        m_error = m_connection.lastError();
+    }
+    return false;
+}
+
+bool SqlStatement::run()
+{
+    while (nextRow()) {
+    }
+    return m_stmt && m_error.isEmpty();
+}
+
+int SqlStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString SqlStatement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QString SqlStatement::text(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT: return QString::number(sqlite3_column_double(m_stmt, column), 'g', QLocale::FloatingPointShortest);
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    }
+}
+
+void SqlStatement::rewind()
+{
+    sqlite3_reset(m_stmt);
+    m_error.clear();
+}
+
+QVariant SqlStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    }
+}

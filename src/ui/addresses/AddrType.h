@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/common/RecordWindow.h"
+
+// Address types: the short names by which addresses are grouped.
+class TAddrType1 : public RecordWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TAddrType1(QWidget* parent = nullptr);
+};

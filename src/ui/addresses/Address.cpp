@@ -1,0 +1,314 @@
+#include "ui/addresses/Address.h"
+
+#include "core/media/PictureLoader.h"
+#include "core/state/Globals.h"
+#include "core/storage/ConnectionText.h"
+#include "core/storage/DataSet.h"
+#include "core/storage/FilterText.h"
+#include "core/text/DisplayText.h"
+#include "ui/addresses/AddrPict.h"
+#include "ui/common/Choosers.h"
+#include "ui/common/ColorScheme.h"
+#include "ui/common/Frame.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kBook = QStringLiteral("ADBOOKID");
+const QString kLastName = QStringLiteral("LASTNAME");
+const QString kPicturePath = QStringLiteral("PicturePath");
+const QString kPictureFilter =
+    QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.wmf;*.emf|JPEG|*.jpg;*.jpeg|Bitmaps|*.bmp|Icons|*.ico");
+
+} // namespace
+
+TAddress1::TAddress1(QWidget* parent)
+    : RecordWindow(parent, RecordDescription{
+          .objectName = QStringLiteral("TAddress1"),
+          .caption = QStringLiteral("Name and Address Maintenance"),
+          .table = QStringLiteral("Addresses"),
+          .sort = QStringLiteral("ADBOOKID;LASTNAME;FIRSTNAME"),
+          .fields = {
+              {"DBEdit1", "ADBOOKID", "Address Book Name:", "Current Address Book ", FieldKind::Key},
+              {"DBEdit2", "LASTNAME", "Last Name:", "Enter Lastname"},
+              {"DBComboBox2", "ADTYPE", {}, {}, FieldKind::Types, 0, 0},
+              {"DBEdit3", "FIRSTNAME", "First Name:", "Enter Firstname"},
+              {"DBListBox1", "SALUTATION", {}, {}, FieldKind::Choice, 0, 0, {"Mr.", "Mrs.", "Ms.", "None"}},
+              {"DBEdit4", "MIDDLENAME", "Middle Name:", "Enter Middlename"},
+              {"DBEdit5", "ADDRESS1", "Address 1:", "Enter Address"},
+              {"DBEdit6", "ADDRESS2", "Address 2:", "Enter Additional Address"},
+              {"DBEdit7", "CITY", "City / State / Zip:", "Enter City"},
+              {"DBComboBox1", "STATE", {}, "Select State", FieldKind::States, 0, 0},
+              {"DBEdit11", "ZIP", {}, "Enter Zip Code", FieldKind::Text, 0, 0},
+              {"DBEdit12", "ZIPEXT", {}, "Enter Zip Code Extension", FieldKind::Text, 5, 0},
+              {"DBEdit17", "BIRTHDATE", "BirthDate:", "Enter Birthday", FieldKind::DateMask},
+              {"DBEdit8", "HOMEPHONE", "Home / Business Phone:", "Enter Home Telephone", FieldKind::Phone},
+              {"DBEdit13", "BUSIPHONE", {}, "Enter Business Phone", FieldKind::Phone, 0, 0},
+              {"DBEdit14", "BUSPHNEEXT", {}, "Enter Business Phone Extension", FieldKind::Number, 3, 0},
+              {"DBEdit9", "FAXNO", "Fax / Cell Phone:", "Enter Fax Number", FieldKind::Phone},
+              {"DBEdit15", "CARPHONE", {}, "Portable Telephone number", FieldKind::Phone, 0, 0},
+              {"DBEdit10", "ADEMAIL1", "E-Mail Address:", "Enter E-Mail Address 1"},
+              {"DBEdit16", "ADEMAIL2", {}, "Enter E-Mail Address 2", FieldKind::Text, 0, 0},
+              {"DBMemo1", "COMMENTS", "Comments:", "Enter Comments", FieldKind::Memo},
+              {"CHKBRTHD", "BRTHCD", "Birthday Card", "Send Birthday Card", FieldKind::Check},
+              {"CHKBRTHG", "BRTHGF", "Birthday Gift", "Give Birthday Gift", FieldKind::Check, 0, 0},
+              {"CHKXMASC", "XMASCD", "Christmas Card", "Send Christmas Card", FieldKind::Check, 0, 0},
+              {"CHKXMASG", "XMASGF", "Christmas Gift", "Give Christmas Gift", FieldKind::Check, 0, 0},
+              {"DBText5", "DateCreated", "Date Created:", {}, FieldKind::Display},
+              {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display, 0, 0},
+          },
+          .hints = {QStringLiteral("Add New Name and Address"), QStringLiteral("Delete Name and Address Record"),
+                    QStringLiteral("Edit Name and Address Record"), QStringLiteral("Save Name and Address Information"),
+                    QStringLiteral("Cancel New Entries for Name and Address Record"),
+                    QStringLiteral("Find Name and Address Record"), QStringLiteral("Help with Name and Address Record")},
+          .deleteQuestion = QStringLiteral("Do You want to Delete Address - "),
+          .deleteNameField = QStringLiteral("DBEdit2"),
+          .locksKey = false,
+          .bar = BarRule::Manual,
+          .hasFind = true,
+          .findOnEnter = false,
+          .findHint = QStringLiteral("Find Name and Address:"),
+          .findLabel = QStringLiteral("Last Name:"),
+          .addFocusesKey = false,
+          .refreshOnAddAndDelete = false,
+          .menus = MenuStyle::MergedEdit,
+          .helpTopic = QStringLiteral("entering_and_maintaining_names_a.htm"),
+      })
+    , m_tabs(new QTabBar)
+    , m_picture(new QLabel)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    searchLabel()->setObjectName(QStringLiteral("Label12"));
+    m_tabs->setObjectName(QStringLiteral("TabSet1"));
+    m_tabs->setToolTip(QStringLiteral("Set Lastname to Letter Selected"));
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        m_tabs->addTab(QString(QChar(letter)));
+    }
+    m_tabs->setExpanding(false);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setFixedSize(96, 96);
+    m_picture->setScaledContents(true);
+    m_picture->hide();
+    m_picture->installEventFilter(this);
+    layout()->addWidget(m_tabs);
+    layout()->addWidget(m_picture);
+    connect(m_tabs, &QTabBar::currentChanged, this, &TAddress1::TabSet1Change);
+    auto* pictureButton = new QToolButton;
+    pictureButton->setObjectName(QStringLiteral("TPictureBtn"));
+    pictureButton->setToolTip(QStringLiteral("Click to Add Picture"));
+    pictureButton->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    connect(pictureButton, &QToolButton::clicked, this, &TAddress1::TPictureBtnClick);
+    addToolButton(pictureButton);
+    field(QStringLiteral("DBEdit1"))->installEventFilter(this);
+    field(QStringLiteral("DBEdit2"))->installEventFilter(this);
+}
+
+QString TAddress1::rowFilter() const
+{
+    return equalsFilter(kBook, m_book);
+}
+
+// The book, last name and first name of "book - last - first - phone"; hyphens inside a piece stay.
+void TAddress1::FormShow()
+{
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    m_opening = true;
+    const QStringList pieces = globals().SelectedAddress.split(kNodeSeparator);
+    const QString lastName = pieces.value(1);
+    const QString firstName = pieces.value(2);
+    m_book = globals().CurrentAddressBook;
+    if (openRows()) {
+        if (m_book.trimmed().isEmpty()) {
+            rows().first();
+        } else {
+            rows().first();
+            positionAtOpening(lastName, firstName);
+        }
+        editAgain();
+        if (rows().state() != DataSet::State::Insert) {
+            lockKey(true);
+            setBarToPosition();
+        }
+    }
+    searchBox()->clear();
+    searchBox()->hide();
+    searchLabel()->hide();
+    fillTypes();
+    m_opening = false;
+}
+
+void TAddress1::positionAtOpening(const QString& lastName, const QString& firstName)
+{
+    using Match = DataSet::Match;
+    if (firstName.trimmed().isEmpty()) {
+        rows().locate({kBook, kLastName}, {m_book, lastName}, Match::Prefix);
+    }
+    if (lastName.trimmed().isEmpty()) {
+        rows().locate({kBook}, {m_book}, Match::Prefix);
+    }
+    if (!m_book.trimmed().isEmpty() && !lastName.trimmed().isEmpty() && !firstName.trimmed().isEmpty()) {
+        rows().locate({kBook, kLastName, QStringLiteral("FIRSTNAME")}, {m_book, lastName, firstName}, Match::Prefix);
+    }
+}
+
+// The address types, read once: types added later are offered by windows opened later.
+void TAddress1::fillTypes()
+{
+    const TGlobals& g = globals();
+    DataSet types;
+    types.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    types.setTableName(QStringLiteral("AddrType"));
+    types.setColumns({QStringLiteral("TPTYPE")});
+    types.setSort(QStringLiteral("TPTYPE"));
+    if (!openWithLogin(types, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+        showError(types.lastError());
+        return;
+    }
+    auto* list = static_cast<QComboBox*>(field(QStringLiteral("DBComboBox2")));
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (types.first(); !types.eof(); types.next()) {
+        list->addItem(types.text(QStringLiteral("TPTYPE")));
+    }
+    if (list->count() > 0) {
+        list->setCurrentIndex(0);
+    }
+}
+
+void TAddress1::onNewRecord()
+{
+    rows().setValue(kBook, m_book);
+    m_picture->hide();
+}
+
+void TAddress1::onBeforePost()
+{
+    if (rows().state() == DataSet::State::Insert) {
+        globals().AddressesAdded = true;
+    }
+}
+
+void TAddress1::TEditBtnClick()
+{
+    m_picture->setVisible(!m_picture->pixmap().isNull());
+    RecordWindow::TEditBtnClick();
+}
+
+void TAddress1::TFindBtnClick()
+{
+    searchLabel()->show();
+    searchBox()->show();
+    searchBox()->setFocus();
+    if (!searchBox()->text().trimmed().isEmpty()) {
+        search(searchBox()->text().trimmed());
+    }
+}
+
+bool TAddress1::search(const QString& text)
+{
+    if (!requireTable() || !storePendingFields()) {
+        return false;
+    }
+    return rows().locate({kBook, kLastName}, {m_book, text}, DataSet::Match::Prefix);
+}
+
+void TAddress1::TabSet1Change(int tab)
+{
+    search(m_tabs->tabText(tab).trimmed());
+}
+
+bool TAddress1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == field(QStringLiteral("DBEdit1"))) {
+            DBEditIDChange();
+        } else if (watched == field(QStringLiteral("DBEdit2"))) {
+            DBEdit2Change();
+        } else if (watched == m_picture) {
+            Image1DblClick();
+        }
+    }
+    return RecordWindow::eventFilter(watched, event);
+}
+
+// A click in the book field: the bar, the field locked, the record's picture loaded again.
+void TAddress1::DBEditIDChange()
+{
+    setBarToPosition();
+    lockKey(true);
+    m_picture->hide();
+    const QString path = rows().text(kPicturePath);
+    if (path.isEmpty()) {
+        return;
+    }
+    const LoadedPicture picture = loadPicture(path);
+    if (!picture.image.isNull()) {
+        m_picture->setPixmap(QPixmap::fromImage(picture.image));
+        m_picture->show();
+    }
+}
+
+QString TAddress1::fieldText(const char* name) const
+{
+    return static_cast<QLineEdit*>(field(QString::fromLatin1(name)))->text();
+}
+
+// A click in the last name field captions the window with the address on display.
+void TAddress1::DBEdit2Change()
+{
+    if (m_opening || rows().state() == DataSet::State::Insert) {
+        return;
+    }
+    setWindowTitle(QStringList{fieldText("DBEdit1"), fieldText("DBEdit2"), fieldText("DBEdit3"), fieldText("DBEdit8")}
+                       .join(kNodeSeparator));
+}
+
+void TAddress1::TPictureBtnClick()
+{
+    const QString chosen = Choosers::openFile(this, QStringLiteral("Picture"), kPictureFilter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const LoadedPicture picture = loadPicture(chosen);
+    if (picture.image.isNull()) {
+        showError(picture.error);
+        return;
+    }
+    m_picture->setPixmap(QPixmap::fromImage(picture.image));
+    if (!requireTable() || !rows().edit() || !rows().setValue(kPicturePath, chosen)) {
+        showError(rows().lastError());
+        return;
+    }
+    m_picture->show();
+}
+
+void TAddress1::Image1DblClick()
+{
+    TGlobals& g = globals();
+    g.PictureFile = rows().text(kPicturePath);
+    g.PictureCaption = QStringList{fieldText("DBEdit1"), fieldText("DBEdit2"), fieldText("DBEdit3")}.join(kNodeSeparator);
+    if (!g.PictureFile.isEmpty() && frame()) {
+        frame()->showPictureViewer();
+    }
+}
+
+bool TAddress1::showsPicture() const
+{
+    return !m_picture->isHidden();
+}
+
+void TAddress1::closeEvent(QCloseEvent* event)
+{
+    RecordWindow::closeEvent(event);
+    if (globals().AddressesAdded && frame()) {
+        frame()->rebuildTree(TreeRebuild::Addresses);
+        globals().AddressesAdded = false;
+    }
+}

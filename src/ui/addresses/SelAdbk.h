@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class Frame;
+
+// Chooses the current address book from the books listed by name with their tree icons.
+class TSelAdbk1 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // MAIN_WINDOW is the dialog's parent, FRAME what it asks for the books' icons and the current book.
+    TSelAdbk1(QWidget* mainWindow, Frame* frame);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void ListView1Click();
+    void OKBtn1Click();
+    void CancelBtnClick();
+
+private:
+    void fillBooks();
+
+    Frame* m_main;
+    QLabel* m_heading;
+    QListWidget* m_books;
+};

@@ -1,0 +1,101 @@
+#include "ui/common/ColorScheme.h"
+
+#include "core/state/Globals.h"
+
+#include <QWidget>
+
+namespace {
+
+QString name(qint32 role)
+{
+    return colorFromValue(role).name();
+}
+
+// Start to end in the upper half and back in the lower half; buttons run start to end all the way.
+QString gradient(qint32 start, qint32 end, bool mirrored = true)
+{
+    if (!mirrored) {
+        return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)").arg(name(start), name(end));
+    }
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.5 %2, stop:1 %1)")
+        .arg(name(start), name(end));
+}
+
+const QString kLists = QStringLiteral("QTreeView, QListView, QTableView, QComboBox, QProgressBar, QHeaderView::section");
+const QString kEntries = QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QDateEdit, QDateTimeEdit, QSpinBox");
+const QString kBoldable = QStringLiteral("QLabel, QLineEdit, QTextEdit, QPlainTextEdit, QDateEdit, QDateTimeEdit, "
+                                         "QTreeView, QListView, QTableView, QComboBox, QPushButton, QToolButton, "
+                                         "QCheckBox");
+
+QString commonRules(const TGlobals& g)
+{
+    QString rules;
+    rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n").arg(kLists, name(g.ListColor), name(g.ListTextColor));
+    rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n").arg(kEntries, name(g.EntryColor), name(g.EntryTextColor));
+    rules += QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 3px; "
+                            "padding: 3px 10px; }\n")
+                 .arg(gradient(g.ButtonColorStart, g.ButtonColorEnd, false), name(g.ButtonTextColor),
+                      name(g.ButtonColorStart));
+    rules += QStringLiteral("QPushButton:pressed { background: %1; }\n")
+                 .arg(gradient(g.ButtonColorEnd, g.ButtonColorStart, false));
+    rules += QStringLiteral("%1 { font-weight: %2; }\n").arg(kBoldable, g.BoldText ? u"bold" : u"normal");
+    rules += QStringLiteral("QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %1; background: %2; }\n"
+                            "QCheckBox::indicator:checked { background: %1; border: 3px solid %2; width: 8px; height: 8px; "
+                            "outline: 1px solid %1; }\n")
+                 .arg(name(g.EntryTextColor), name(g.EntryColor));
+    return rules;
+}
+
+QString recordWindowRules(const QString& window, const TGlobals& g)
+{
+    QString rules;
+    rules += QStringLiteral("#%1 { background: %2; }\n").arg(window, gradient(g.WindowColorStart, g.WindowColorEnd));
+    rules += QStringLiteral("QLabel, QCheckBox, QTabWidget { background: transparent; color: %1; }\n")
+                 .arg(name(g.WindowTextColor));
+    rules += QStringLiteral("QLabel[%1=\"true\"] { background: %2; }\n")
+                 .arg(QString::fromLatin1(ColorScheme::kSearchLabelProperty), gradient(g.MainColorStart, g.MainColorEnd));
+    rules += QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 3px; }\n")
+                 .arg(gradient(g.ButtonColorStart, g.ButtonColorEnd, false), name(g.ButtonTextColor),
+                      name(g.ButtonColorStart));
+    return rules + commonRules(g);
+}
+
+QString mainWindowRules(const QString& window, const TGlobals& g)
+{
+    const QString main = gradient(g.MainColorStart, g.MainColorEnd);
+    const QString toolbar = gradient(g.ToolbarColorStart, g.ToolbarColorEnd);
+    QString rules;
+    rules += QStringLiteral("#%1, QToolBox, QToolBox > QScrollArea > QWidget > QWidget, QStatusBar { background: %2; "
+                            "color: %3; }\n")
+                 .arg(window, main, name(g.MainTextColor));
+    rules += QStringLiteral("QToolBox::tab { background: %1; color: %2; border: 1px solid %3; }\n")
+                 .arg(main, name(g.MainTextColor), name(g.MainColorStart));
+    rules += QStringLiteral("QLabel { background: transparent; color: %1; }\n").arg(name(g.MainTextColor));
+    rules += QStringLiteral("QMenuBar, QMenu, QToolBar { background: %1; color: %2; border: 0px; }\n")
+                 .arg(toolbar, name(g.ToolbarTextColor));
+    rules += QStringLiteral("QMenuBar::item { background: transparent; color: %1; }\n").arg(name(g.ToolbarTextColor));
+    rules += QStringLiteral("QToolBar QToolButton { background: transparent; color: %1; border: 1px solid transparent; }\n"
+                            "QToolBar QToolButton:hover, QToolBar QToolButton:pressed { background: %2; border: 1px solid %3; }\n")
+                 .arg(name(g.ButtonTextColor), name(g.ToolbarColorEnd), name(g.ButtonColorStart));
+    return rules + commonRules(g);
+}
+
+} // namespace
+
+namespace ColorScheme {
+
+void InitColors(QWidget* window, Surface surface)
+{
+    const TGlobals& g = globals();
+    const QString objectName = window->objectName();
+    const QString rules = surface == Surface::MainWindow ? mainWindowRules(objectName, g) : recordWindowRules(objectName, g);
+    // Restyling every control of a window is slow: only new colours or a new bold option are worth it.
+    if (window->styleSheet() != rules) {
+        window->setStyleSheet(rules);
+    }
+    QFont font = window->font();
+    font.setBold(g.BoldText);
+    window->setFont(font);
+}
+
+} // namespace ColorScheme

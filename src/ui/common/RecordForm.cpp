@@ -1,0 +1,417 @@
+// The record window's controls and how each field shows and stores its column.
+
+#include "ui/common/RecordWindow.h"
+
+#include "core/media/PictureLoader.h"
+#include "core/storage/DataSet.h"
+#include "core/storage/Schema.h"
+#include "core/text/DisplayText.h"
+#include "core/text/PhoneFormat.h"
+#include "ui/common/Choosers.h"
+#include "ui/common/DoubleClick.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPictureFilter =
+    QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.emf;*.wmf|All Files|*");
+
+const QStringList kStates = {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID",
+                             "IL", "IN", "KS", "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC",
+                             "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA", "PR", "RI", "SC",
+                             "SD", "TN", "TX", "UT", "VA", "VI", "VT", "WA", "WI", "WV", "WY"};
+
+bool typedThenStored(FieldKind kind)
+{
+    return kind == FieldKind::Phone || kind == FieldKind::Number || kind == FieldKind::Date
+           || kind == FieldKind::DateMask;
+}
+
+QDate dateFromText(const QString& text)
+{
+    const QLocale locale;
+    for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), QStringLiteral("M/d/yyyy"),
+                                  QStringLiteral("yyyy-MM-dd")}) {
+        const QDate day = locale.toDate(text.trimmed(), format);
+        if (day.isValid()) {
+            return day.year() < 1930 && format.count(u'y') == 2 ? day.addYears(100) : day;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void RecordWindow::buildToolbar(QVBoxLayout* layout)
+{
+    auto* bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    const auto add = [this, bar](const char* name, QStyle::StandardPixmap icon, const QString& hint, void (RecordWindow::*slot)()) {
+        auto* button = new QToolButton;
+        button->setObjectName(QString::fromLatin1(name));
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolTip(hint);
+        connect(button, &QToolButton::clicked, this, slot);
+        bar->addWidget(button);
+    };
+    const ButtonHints& hints = m_description.hints;
+    add("TFirstBtn", QStyle::SP_MediaSkipBackward, QStringLiteral("Go To First Record"), &RecordWindow::TFirstBtnClick);
+    add("TPreviousBtn", QStyle::SP_MediaSeekBackward, QStringLiteral("Go To Previous Record"), &RecordWindow::TPreviousBtnClick);
+    add("TNextBtn", QStyle::SP_MediaSeekForward, QStringLiteral("Go To Next Record"), &RecordWindow::TNextBtnClick);
+    add("TLastBtn", QStyle::SP_MediaSkipForward, QStringLiteral("Go To Last Record"), &RecordWindow::TLastBtnClick);
+    bar->addSeparator();
+    add("TAddBtn", QStyle::SP_FileIcon, hints.add, &RecordWindow::TAddBtnClick);
+    add("TDeleteBtn", QStyle::SP_TrashIcon, hints.remove, &RecordWindow::TDeleteBtnClick);
+    add("TEditBtn", QStyle::SP_FileDialogDetailedView, hints.edit, &RecordWindow::TEditBtnClick);
+    add("TSaveBtn", QStyle::SP_DialogSaveButton, hints.save, &RecordWindow::TSaveBtnClick);
+    add("TCancelBtn", QStyle::SP_DialogCancelButton, hints.cancel, &RecordWindow::TCancelBtnClick);
+    bar->addSeparator();
+    m_bar = new QProgressBar;
+    m_bar->setObjectName(QStringLiteral("TProgressFill1"));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setMaximumWidth(120);
+    bar->addWidget(m_bar);
+    if (m_description.hasFind) {
+        bar->addSeparator();
+        add("TFindBtn", QStyle::SP_FileDialogContentsView, hints.find, &RecordWindow::TFindBtnClick);
+    }
+    bar->addSeparator();
+    add("THelpBtn", QStyle::SP_DialogHelpButton, hints.help, &RecordWindow::THelpBtnClick);
+    layout->addWidget(bar);
+}
+
+void RecordWindow::addToolButton(QToolButton* button)
+{
+    auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    const QList<QAction*> actions = bar->actions();
+    const auto* help = findChild<QToolButton*>(QStringLiteral("THelpBtn"));
+    for (qsizetype i = 1; i < actions.size(); ++i) {
+        if (bar->widgetForAction(actions[i]) == help) {
+            bar->insertWidget(actions[i - 1], button);
+            return;
+        }
+    }
+}
+
+void RecordWindow::buildMenus(QVBoxLayout* layout)
+{
+    QMenu* edit = nullptr;
+    if (m_description.menus == MenuStyle::MergedEdit) {
+        m_editMenu = new QMenu(QStringLiteral("&Edit"), this);
+        edit = m_editMenu;
+    } else {
+        auto* menus = new QMenuBar;
+        layout->setMenuBar(menus);
+        if (m_description.menus == MenuStyle::FileAndEdit) {
+            QMenu* file = menus->addMenu(QStringLiteral("&File"));
+            QAction* close = file->addAction(QStringLiteral("C&lose"), this, &QWidget::close);
+            close->setObjectName(QStringLiteral("Close1"));
+            close->setShortcut(Qt::Key_F12);
+        }
+        edit = menus->addMenu(QStringLiteral("&Edit"));
+    }
+    edit->setObjectName(QStringLiteral("Edit1"));
+    const bool fileAndEdit = m_description.menus == MenuStyle::FileAndEdit;
+    struct Item
+    {
+        QString caption;
+        const char* operation;
+        const char* name;
+        QKeySequence keys;
+        QString hint;
+    };
+    const Item items[] = {
+        {fileAndEdit ? QStringLiteral("C&ut") : QStringLiteral("Cu&t"), "cut", "Cut1", QKeySequence::Cut,
+         QStringLiteral("Cut|Cuts the selection and puts it on the Clipboard")},
+        {fileAndEdit ? QStringLiteral("C&opy") : QStringLiteral("&Copy"), "copy", "Copy1", QKeySequence::Copy,
+         QStringLiteral("Copy|Copies the selection and puts it on the Clipboard")},
+        {QStringLiteral("&Paste"), "paste", "Paste1", QKeySequence::Paste, QStringLiteral("Paste|Inserts Clipboard contents")},
+    };
+    for (const Item& item : items) {
+        const char* operation = item.operation;
+        QAction* action = edit->addAction(item.caption, this, [this, operation] { clipboard(operation); });
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setShortcut(item.keys);
+        if (m_description.menus == MenuStyle::MergedEdit) {
+            action->setStatusTip(item.hint);
+        }
+    }
+}
+
+QWidget* RecordWindow::buildForm()
+{
+    auto* form = new QWidget;
+    auto* grid = new QGridLayout(form);
+    int row = -1;
+    int column = 0;
+    for (const FieldDescription& described : m_description.fields) {
+        const bool captioned = described.kind != FieldKind::Check;
+        if (described.line < 0) {
+            ++row;
+            column = 0;
+            grid->addWidget(new QLabel(captioned ? described.label : QString()), row, column++);
+        } else if (!described.label.isEmpty() && captioned) {
+            grid->addWidget(new QLabel(described.label), row, column++);
+        }
+        QWidget* widget = makeField(described);
+        grid->addWidget(widget, row, column++, 1, described.kind == FieldKind::Memo ? 4 : 1);
+        if (described.kind == FieldKind::IconPath) {
+            m_picture = new QLabel;
+            m_picture->setObjectName(QStringLiteral("Image1"));
+            m_picture->setFixedSize(36, 36);
+            m_picture->hide();
+            grid->addWidget(m_picture, row, column++);
+        }
+    }
+    if (m_description.hasFind) {
+        m_searchLabel = new QLabel(m_description.findLabel);
+        m_searchLabel->setObjectName(QStringLiteral("FindLabel"));
+        m_searchLabel->setProperty("searchLabel", true);
+        m_search = new QLineEdit;
+        m_search->setObjectName(QStringLiteral("Edit2"));
+        m_search->setToolTip(m_description.findHint);
+        connect(m_search, &QLineEdit::returnPressed, this, &RecordWindow::SearchKeyDown);
+        grid->addWidget(m_searchLabel, ++row, 0);
+        grid->addWidget(m_search, row, 1);
+        m_searchLabel->setVisible(m_description.findLabelAlwaysShown);
+        m_search->hide();
+    }
+    grid->setRowStretch(row + 1, 1);
+    grid->setColumnStretch(1, 1);
+    return form;
+}
+
+QWidget* RecordWindow::makeField(const FieldDescription& described)
+{
+    QWidget* widget = nullptr;
+    const schema::Table* table = schema::table(m_description.table);
+    const schema::Column* column = table ? table->column(described.column) : nullptr;
+    const int length = described.maxLength > 0 ? described.maxLength : (column ? column->length : 0);
+    if (described.kind == FieldKind::Memo) {
+        auto* memo = new QPlainTextEdit;
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, described] {
+            if (!m_showingRow) {
+                storeField(described);
+            }
+        });
+        widget = memo;
+    } else if (described.kind == FieldKind::States || described.kind == FieldKind::Types) {
+        auto* list = new QComboBox;
+        list->setEditable(true);
+        if (described.kind == FieldKind::States) {
+            list->addItems(kStates + described.items);
+        }
+        list->lineEdit()->setMaxLength(length);
+        connect(list, &QComboBox::currentTextChanged, this, [this, described] {
+            if (!m_showingRow) {
+                storeField(described);
+            }
+        });
+        widget = list;
+    } else if (described.kind == FieldKind::Check) {
+        auto* check = new QCheckBox(described.label);
+        connect(check, &QCheckBox::toggled, this, [this, described] {
+            if (!m_showingRow) {
+                storeField(described);
+            }
+        });
+        widget = check;
+    } else if (described.kind == FieldKind::Choice) {
+        auto* choices = new QListWidget;
+        choices->addItems(described.items);
+        choices->setMaximumHeight(choices->sizeHintForRow(0) * int(described.items.size()) + 4);
+        connect(choices, &QListWidget::currentTextChanged, this, [this, described] {
+            if (!m_showingRow) {
+                storeField(described);
+            }
+        });
+        widget = choices;
+    } else if (described.kind == FieldKind::Display) {
+        widget = new QLabel;
+    } else {
+        auto* line = new QLineEdit;
+        if (described.kind == FieldKind::Phone) {
+            line->setMaxLength(14);
+        } else if (described.kind == FieldKind::DateMask) {
+            line->setInputMask(QStringLiteral("00/00/9999;_"));
+        } else if (length > 0) {
+            line->setMaxLength(length);
+        }
+        widget = line;
+    }
+    widget->setObjectName(described.name);
+    widget->setToolTip(described.hint);
+    bindField(described, widget);
+    m_fields[described.name] = widget;
+    return widget;
+}
+
+void RecordWindow::bindField(const FieldDescription& described, QWidget* widget)
+{
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    if (!line) {
+        return;
+    }
+    if (typedThenStored(described.kind)) {
+        connect(line, &QLineEdit::textEdited, this, [this, described] { m_pending[described.name] = true; });
+        connect(line, &QLineEdit::editingFinished, this, [this, described] {
+            if (m_pending[described.name]) {
+                storeField(described);
+            }
+        });
+        return;
+    }
+    connect(line, &QLineEdit::textEdited, this, [this, described] { storeField(described); });
+    if (described.kind == FieldKind::Key) {
+        connect(line, &QLineEdit::textChanged, this, &RecordWindow::keyTextChanged);
+    }
+    if (described.kind == FieldKind::IconPath) {
+        connect(line, &QLineEdit::textChanged, this, &RecordWindow::iconTextChanged);
+        onDoubleClick(line, [this, described, line] {
+            const QString chosen = Choosers::openFile(this, described.label, kPictureFilter);
+            if (!chosen.isEmpty() && requireTable() && m_rows->edit()) {
+                line->setText(chosen);
+                storeField(described);
+            }
+        });
+    }
+}
+
+QString RecordWindow::shownText(const FieldDescription& described) const
+{
+    const QVariant value = m_rows->value(described.column);
+    switch (described.kind) {
+    case FieldKind::Phone: return formatPhone(value);
+    case FieldKind::Date: return value.isNull() ? QString() : QLocale().toString(m_rows->dateTime(described.column).date(), QLocale::ShortFormat);
+    case FieldKind::DateMask: return value.isNull() ? QString() : m_rows->dateTime(described.column).date().toString(QStringLiteral("MM/dd/yyyy"));
+    case FieldKind::Display: return value.isNull() ? QString() : displayDateTime(m_rows->dateTime(described.column));
+    default: return m_rows->text(described.column);
+    }
+}
+
+void RecordWindow::showRow()
+{
+    m_showingRow = true;
+    m_pending.clear();
+    for (const FieldDescription& described : m_description.fields) {
+        QWidget* widget = m_fields[described.name];
+        const QString text = shownText(described);
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (line->text() != text) {
+                line->setText(text);
+            }
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (memo->toPlainText() != text) {
+                memo->setPlainText(text);
+            }
+        } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            list->setCurrentText(text);
+        } else if (auto* display = qobject_cast<QLabel*>(widget)) {
+            display->setText(text);
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            check->setChecked(m_rows->yesNo(described.column));
+        } else if (auto* choices = qobject_cast<QListWidget*>(widget)) {
+            const QList<QListWidgetItem*> found = choices->findItems(text, Qt::MatchExactly);
+            choices->setCurrentItem(found.isEmpty() ? nullptr : found.first());
+        }
+    }
+    m_showingRow = false;
+}
+
+// Stores what the field shows into its column; a value the column cannot hold is refused with a message
+// and the row keeps its other changes.
+bool RecordWindow::storeField(const FieldDescription& described)
+{
+    if (!requireTable()) {
+        return false;
+    }
+    QWidget* widget = m_fields[described.name];
+    QString text;
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        text = line->text();
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+        text = memo->toPlainText();
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        text = list->currentText();
+    } else if (auto* choices = qobject_cast<QListWidget*>(widget)) {
+        text = choices->currentItem() ? choices->currentItem()->text() : QString();
+    }
+    if (described.kind == FieldKind::DateMask) {
+        text.remove(u' ');
+        text = text == QStringLiteral("//") ? QString() : text;
+    }
+    QVariant value = text;
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        value = check->isChecked();
+    }
+    if (described.kind == FieldKind::Phone) {
+        bool ok = false;
+        value = parsePhone(text, ok);
+        if (!ok) {
+            showError(QStringLiteral("'%1' is not a valid telephone number: enter digits only.").arg(text));
+            return false;
+        }
+    } else if ((described.kind == FieldKind::Date || described.kind == FieldKind::DateMask) && !text.trimmed().isEmpty()) {
+        const QDate day = dateFromText(text);
+        if (!day.isValid()) {
+            showError(QStringLiteral("'%1' is not a valid date.").arg(text));
+            return false;
+        }
+        value = day;
+    }
+    if (!m_rows->setValue(described.column, value)) {
+        showError(m_rows->lastError());
+        return false;
+    }
+    m_pending.erase(described.name);
+    return true;
+}
+
+bool RecordWindow::storePendingFields()
+{
+    for (const FieldDescription& described : m_description.fields) {
+        if (m_pending.count(described.name) && m_pending[described.name] && !storeField(described)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RecordWindow::keyTextChanged()
+{
+    if (m_description.bar == BarRule::KeyText) {
+        setBarToPosition();
+    }
+    onKeyTextChanged();
+}
+
+void RecordWindow::iconTextChanged(const QString& path)
+{
+    m_picture->hide();
+    if (path.trimmed().isEmpty() || !QFileInfo::exists(path.trimmed())) {
+        return;
+    }
+    const LoadedPicture picture = loadPicture(path.trimmed());
+    if (!picture.image.isNull()) {
+        m_picture->setPixmap(QPixmap::fromImage(picture.image).scaled(m_picture->size(), Qt::KeepAspectRatio,
+                                                                      Qt::SmoothTransformation));
+        m_picture->show();
+    }
+}

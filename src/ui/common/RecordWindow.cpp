@@ -1,0 +1,430 @@
+#include "ui/common/RecordWindow.h"
+
+#include "core/state/Clock.h"
+#include "core/state/Globals.h"
+#include "core/storage/ConnectionText.h"
+#include "core/storage/DataSet.h"
+#include "core/storage/FilterText.h"
+#include "core/storage/RecordPosition.h"
+#include "ui/common/ColorScheme.h"
+#include "ui/common/Frame.h"
+#include "ui/common/Prompts.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+RecordWindow::RecordWindow(QWidget* parent, RecordDescription described)
+    : QWidget(parent)
+    , m_description(std::move(described))
+    , m_rows(new DataSet(this))
+{
+    setObjectName(m_description.objectName);
+    setWindowTitle(m_description.caption);
+    m_rows->setObjectName(QStringLiteral("ADODataSet1"));
+    auto* layout = new QVBoxLayout(this);
+    buildMenus(layout);
+    buildToolbar(layout);
+    layout->addWidget(buildForm(), 1);
+    if (!m_description.fixedSize.isEmpty()) {
+        setFixedSize(m_description.fixedSize);
+    }
+    // Styled before the first showing, so that the controls are polished once.
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    connect(m_rows, &DataSet::newRecord, this, &RecordWindow::ADODataSet1NewRecord);
+    connect(m_rows, &DataSet::afterInsert, this, [this] {
+        if (m_description.refreshOnAddAndDelete) {
+            m_refresh = true;
+        }
+        showRow();
+        if (m_description.addFocusesKey && keyField()) {
+            m_fields[keyField()->name]->setFocus();
+        }
+    });
+    connect(m_rows, &DataSet::afterEdit, this, &RecordWindow::ADODataSet1AfterEdit);
+    connect(m_rows, &DataSet::beforePost, this, &RecordWindow::ADODataSet1BeforePost);
+    connect(m_rows, &DataSet::moveComplete, this, &RecordWindow::ADODataSet1MoveComplete);
+    connect(m_rows, &DataSet::afterDelete, this, [this] {
+        if (m_description.refreshOnAddAndDelete) {
+            m_refresh = true;
+        }
+    });
+}
+
+RecordWindow::~RecordWindow() = default;
+
+QWidget* RecordWindow::field(const QString& name) const
+{
+    const auto found = m_fields.find(name);
+    return found == m_fields.end() ? nullptr : found->second;
+}
+
+int RecordWindow::barValue() const
+{
+    return m_bar->value();
+}
+
+const FieldDescription* RecordWindow::keyField() const
+{
+    for (const FieldDescription& described : m_description.fields) {
+        if (described.kind == FieldKind::Key) {
+            return &described;
+        }
+    }
+    return nullptr;
+}
+
+// Show runs once for each opening: a child window's frame may show it more than once while it opens.
+void RecordWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_opensAtShow) {
+        m_opensAtShow = false;
+        FormShow();
+    }
+}
+
+void RecordWindow::FormShow()
+{
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    OpenTable(openingKey());
+    setBar(0);
+    m_refresh = false;
+}
+
+bool RecordWindow::openRows()
+{
+    const TGlobals& g = globals();
+    if (!m_rows->isOpen()) {
+        m_rows->setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+        m_rows->setTableName(m_description.table);
+        m_rows->setSort(m_description.sort);
+        // A filter that cannot be set is left out: the window then shows every row.
+        m_rows->setFiltered(m_rows->setFilter(rowFilter()) && !rowFilter().isEmpty());
+        if (!openWithLogin(*m_rows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+            showError(m_rows->lastError());
+            return false;
+        }
+    }
+    m_rows->setSort(m_description.sort);
+    return true;
+}
+
+bool RecordWindow::OpenTable(const QString& key)
+{
+    if (!openRows()) {
+        return false;
+    }
+    const FieldDescription* keyColumn = keyField();
+    const bool found = !key.trimmed().isEmpty() && keyColumn
+                       && m_rows->locate({keyColumn->column}, {key.trimmed()}, DataSet::Match::Prefix);
+    if (!found && !m_rows->first()) {
+        showError(m_rows->lastError());
+    }
+    editAgain();
+    return true;
+}
+
+void RecordWindow::setBar(int value)
+{
+    m_bar->setValue(value);
+}
+
+void RecordWindow::setBarToPosition()
+{
+    setBar(recordPosition(m_rows->recordNumber(), m_rows->recordCount()));
+}
+
+// ---- data-set events
+
+void RecordWindow::ADODataSet1NewRecord()
+{
+    m_rows->setValue(QStringLiteral("DateCreated"), Clock::now());
+    lockKey(false);
+    onNewRecord();
+}
+
+void RecordWindow::ADODataSet1BeforePost()
+{
+    onBeforePost();
+    m_rows->setValue(m_description.updateStampColumn, Clock::now());
+}
+
+void RecordWindow::ADODataSet1MoveComplete()
+{
+    showRow();
+    if (m_description.locksKey) {
+        lockKey(true);
+    }
+    if (m_description.bar == BarRule::Moves) {
+        setBarToPosition();
+    }
+}
+
+void RecordWindow::ADODataSet1AfterEdit()
+{
+    if (m_description.locksKey) {
+        lockKey(true);
+    }
+}
+
+void RecordWindow::lockKey(bool locked)
+{
+    if (const FieldDescription* key = keyField()) {
+        static_cast<QLineEdit*>(m_fields[key->name])->setReadOnly(locked);
+    }
+}
+
+// The pattern keeps the current row in edit mode; on an empty table that starts a new row.
+void RecordWindow::editAgain()
+{
+    if (m_rows->isOpen() && m_rows->state() == DataSet::State::Browse && !m_rows->edit()) {
+        showError(m_rows->lastError());
+    }
+    showRow();
+}
+
+bool RecordWindow::requireTable()
+{
+    if (m_rows->isOpen()) {
+        return true;
+    }
+    showError(m_rows->lastError().isEmpty() ? QStringLiteral("The table %1 is not open.").arg(m_description.table)
+                                            : m_rows->lastError());
+    return false;
+}
+
+void RecordWindow::showError(const QString& error)
+{
+    Prompts::inform(this, error);
+}
+
+// ---- toolbar
+
+void RecordWindow::TFirstBtnClick()
+{
+    if (requireTable() && storePendingFields()) {
+        if (!m_rows->first()) {
+            showError(m_rows->lastError());
+        }
+        setBar(0);
+    }
+}
+
+void RecordWindow::TPreviousBtnClick()
+{
+    if (requireTable() && storePendingFields() && !m_rows->prior()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::TNextBtnClick()
+{
+    if (requireTable() && storePendingFields() && !m_rows->next()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::TLastBtnClick()
+{
+    if (requireTable() && storePendingFields() && !m_rows->last()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::TAddBtnClick()
+{
+    if (requireTable() && storePendingFields() && !m_rows->append()) {
+        showError(m_rows->lastError());
+    }
+}
+
+void RecordWindow::TEditBtnClick()
+{
+    if (requireTable()) {
+        editAgain();
+        if (m_description.locksKey) {
+            lockKey(true);
+        }
+    }
+}
+
+bool RecordWindow::checksPass()
+{
+    for (const SaveCheck& check : m_description.saveChecks) {
+        const FieldDescription* described = nullptr;
+        for (const FieldDescription& candidate : m_description.fields) {
+            described = candidate.name == check.field ? &candidate : described;
+        }
+        const QString text = m_rows->text(described->column);
+        const bool failed = check.rule == SaveCheck::NotBlank
+                                ? text.trimmed().isEmpty()
+                                : !text.trimmed().isEmpty() && !QFileInfo::exists(text);
+        if (failed) {
+            Prompts::error(this, check.message);
+            m_fields[check.field]->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void RecordWindow::TSaveBtnClick()
+{
+    if (!requireTable() || !storePendingFields() || !checksPass()) {
+        return;
+    }
+    if (!m_rows->post()) {
+        showError(m_rows->lastError());
+        return;
+    }
+    editAgain();
+}
+
+void RecordWindow::TCancelBtnClick()
+{
+    if (requireTable()) {
+        m_rows->cancel();
+        showRow();
+    }
+}
+
+// Whether a row of the dependent table names NAME; no value when that table cannot be read.
+std::optional<bool> RecordWindow::isInUse(const QString& name)
+{
+    const InUseCheck& check = *m_description.inUse;
+    const TGlobals& g = globals();
+    DataSet users;
+    users.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    users.setTableName(check.table);
+    users.setColumns({check.column});
+    users.setSort(check.column);
+    users.setFilter(equalsFilter(check.column, name));
+    users.setFiltered(true);
+    users.setRowLimit(1);
+    if (!openWithLogin(users, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
+        showError(users.lastError());
+        return std::nullopt;
+    }
+    return !users.isEmpty();
+}
+
+void RecordWindow::TDeleteBtnClick()
+{
+    if (!requireTable()) {
+        return;
+    }
+    const QString nameField = m_description.deleteNameField.isEmpty() && keyField() ? keyField()->name : m_description.deleteNameField;
+    const auto* nameEdit = qobject_cast<QLineEdit*>(m_fields[nameField]);
+    const QString name = nameEdit ? nameEdit->text() : QString();
+    if (m_description.inUse) {
+        const std::optional<bool> used = isInUse(name.trimmed());
+        if (!used) {
+            return;
+        }
+        if (*used) {
+            Prompts::inform(this, QStringLiteral("   ") + name + m_description.inUse->refusal);
+            return;
+        }
+    }
+    if (!Prompts::confirm(this, m_description.deleteQuestion + name + QStringLiteral(" ?"))) {
+        return;
+    }
+    if (!m_rows->remove()) {
+        showError(m_rows->lastError());
+    }
+    showRow();
+}
+
+void RecordWindow::TFindBtnClick()
+{
+    if (!m_search) {
+        return;
+    }
+    m_searchLabel->show();
+    m_search->show();
+    m_search->setFocus();
+    if (!m_search->text().trimmed().isEmpty()) {
+        search(m_search->text().trimmed());
+    }
+}
+
+void RecordWindow::SearchKeyDown()
+{
+    if (m_description.findOnEnter) {
+        search(m_search->text());
+    }
+}
+
+// A prefix search on the key column; when no row begins with the text the current row stays.
+bool RecordWindow::search(const QString& text)
+{
+    const FieldDescription* key = keyField();
+    if (!key || !requireTable() || !storePendingFields()) {
+        return false;
+    }
+    const bool found = m_rows->locate({key->column}, {text}, DataSet::Match::Prefix);
+    if (!found && !m_rows->lastError().isEmpty()) {
+        showError(m_rows->lastError());
+    }
+    return found;
+}
+
+void RecordWindow::THelpBtnClick()
+{
+    showHelp(m_description.helpTopic);
+}
+
+// ---- clipboard
+
+// Copy and Paste act on the focused field as text fields do; the pattern's Cut takes the field's whole text
+// and empties its column. The windows with the usual edit actions act on any text field.
+void RecordWindow::clipboard(const char* operation)
+{
+    QWidget* focused = focusWidget();
+    const FieldDescription* bound = nullptr;
+    for (const FieldDescription& described : m_description.fields) {
+        const bool skipped = m_description.clipboardSkipsIcon && described.kind == FieldKind::IconPath;
+        bound = m_fields[described.name] == focused && !skipped ? &described : bound;
+    }
+    auto* line = qobject_cast<QLineEdit*>(focused);
+    auto* memo = qobject_cast<QPlainTextEdit*>(focused);
+    const bool usual = m_description.menus == MenuStyle::SharedEdit;
+    if ((!line && !memo) || (!usual && !bound)) {
+        return;
+    }
+    if (!usual && qstrcmp(operation, "cut") == 0) {
+        line ? line->selectAll() : memo->selectAll();
+        line ? line->copy() : memo->copy();
+        const bool text = bound->kind == FieldKind::Text || bound->kind == FieldKind::Key || bound->kind == FieldKind::Memo
+                          || bound->kind == FieldKind::IconPath;
+        if (!m_rows->setValue(bound->column, text ? QVariant(QStringLiteral("")) : QVariant())) {
+            showError(m_rows->lastError());
+        }
+        showRow();
+        return;
+    }
+    QMetaObject::invokeMethod(focused, operation);
+    if (bound && qstrcmp(operation, "copy") != 0) {
+        storeField(*bound);
+    }
+}
+
+// ---- closing
+
+void RecordWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_description.closesTableOnClose) {
+        m_rows->close();
+    }
+    if (m_refresh && frame()) {
+        frame()->rebuildTree(m_description.rebuild);
+    }
+    m_refresh = false;
+    m_opensAtShow = true;
+    event->accept();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ui/common/ChildWindow.h"
+#include "ui/common/RecordDescription.h"
+
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+class DataSet;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+
+// The pattern every record window shares: a toolbar of record buttons over fields bound to the columns
+// of the current row, always in edit mode, with Save checks, date stamps, a search box, a record-position
+// bar, the clipboard commands and the tree refresh at close. A window describes itself in a RecordDescription
+// and overrides a hook only where the description cannot say how it differs.
+class RecordWindow : public QWidget, public HasEditMenu
+{
+    Q_OBJECT
+
+public:
+    RecordWindow(QWidget* parent, RecordDescription described);
+    ~RecordWindow() override;
+
+    DataSet& rows() const { return *m_rows; }
+    QMenu* editMenu() const override { return m_editMenu; }
+    QWidget* field(const QString& name) const;
+    int barValue() const;
+    bool refreshWanted() const { return m_refresh; }
+
+    // Connects and positions the table: with the base connection, then once more after the login;
+    // searches for KEY when it is not blank, otherwise goes to the first row; then edit mode.
+    bool OpenTable(const QString& key);
+
+public slots:
+    virtual void TEditBtnClick();
+    virtual void TFindBtnClick();
+    void TFirstBtnClick();
+    void TPreviousBtnClick();
+    void TNextBtnClick();
+    void TLastBtnClick();
+    void TAddBtnClick();
+    void TDeleteBtnClick();
+    void TSaveBtnClick();
+    void TCancelBtnClick();
+    void THelpBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // Hooks for the windows that differ where their description cannot say it.
+    virtual QString rowFilter() const { return {}; }            // rows of one book, say
+    // Puts BUTTON on the toolbar after the Find button, before Help.
+    void addToolButton(class QToolButton* button);
+    virtual void onNewRecord() {}                               // after the stamp and the key unlock
+    virtual void onBeforePost() {}                              // before the update stamp
+    virtual void onKeyTextChanged() {}                          // after the bar rule
+    // A search from the search box: by default a prefix search on the key column.
+    virtual bool search(const QString& text);
+    QLineEdit* searchBox() const { return m_search; }
+    QLabel* searchLabel() const { return m_searchLabel; }
+    // Connects the table (with the login retry), sorted and filtered; false when it cannot be read.
+    bool openRows();
+    void showRow();
+    void lockKey(bool locked);
+    void editAgain();
+    void showError(const QString& error);
+    bool storeField(const FieldDescription& field);
+    bool storePendingFields();
+    bool requireTable();
+
+    // Show: the colours, the table opened and positioned, the bar at 0, the refresh flag cleared.
+    virtual void FormShow();
+    // The key that Show looks for by prefix; none by default.
+    virtual QString openingKey() const { return {}; }
+    void setBar(int value);
+    void setBarToPosition();
+    bool refreshFlag() const { return m_refresh; }
+
+private slots:
+    void ADODataSet1NewRecord();
+    void ADODataSet1BeforePost();
+    void ADODataSet1MoveComplete();
+    void ADODataSet1AfterEdit();
+    void SearchKeyDown();
+
+private:
+    // Building the window (RecordForm.cpp).
+    void buildToolbar(class QVBoxLayout* layout);
+    void buildMenus(class QVBoxLayout* layout);
+    QWidget* buildForm();
+    QWidget* makeField(const FieldDescription& field);
+    void bindField(const FieldDescription& field, QWidget* widget);
+
+    // Binding (RecordForm.cpp).
+    QString shownText(const FieldDescription& field) const;
+    void keyTextChanged();
+    void iconTextChanged(const QString& path);
+
+    bool checksPass();
+    std::optional<bool> isInUse(const QString& name);
+    void clipboard(const char* operation);
+    const FieldDescription* keyField() const;
+
+    RecordDescription m_description;
+    DataSet* m_rows;
+    std::map<QString, QWidget*> m_fields;
+    std::map<QString, bool> m_pending; // fields typed into but not yet stored
+    QProgressBar* m_bar = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_searchLabel = nullptr;
+    QLabel* m_picture = nullptr;
+    QMenu* m_editMenu = nullptr;
+    bool m_refresh = false;
+    bool m_showingRow = false;
+    bool m_opensAtShow = true;
+};

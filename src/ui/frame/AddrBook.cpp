@@ -1,0 +1,356 @@
+#include "ui/frame/AddrBook.h"
+
+#include "ui/addresses/AddrPict.h"
+#include "ui/addresses/AddrType.h"
+#include "ui/addresses/Address.h"
+#include "ui/addresses/BookMain.h"
+#include "ui/addresses/SelAdbk.h"
+#include "ui/help/About.h"
+#include "ui/help/MDIChild9.h"
+#include "ui/notes/NoteBook.h"
+#include "ui/personal/Qorvinelm.h"
+#include "ui/schedules/SchdDetl.h"
+#include "ui/schedules/SchdMain.h"
+#include "ui/schedules/TextSrch.h"
+
+#include "core/media/PictureLoader.h"
+#include "core/navigation/NavigationModel.h"
+#include "core/state/Clock.h"
+#include "core/state/Globals.h"
+#include "core/state/ProgramFolder.h"
+#include "core/storage/ConnectionText.h"
+#include "core/text/DisplayText.h"
+#include "ui/common/ChildWindow.h"
+#include "ui/common/ColorScheme.h"
+#include "ui/common/ModalDialog.h"
+#include "ui/frame/DBLogin.h"
+#include "ui/frame/PictureArea.h"
+#include "ui/frame/SetConf.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBox>
+#include <QTreeView>
+
+TAddrBook1::TAddrBook1(QWidget* parent)
+    : QMainWindow(parent)
+    , m_addressModel(new NavigationModel(m_icons, this))
+    , m_scheduleModel(new NavigationModel(m_icons, this))
+    , m_noteModel(new NavigationModel(m_icons, this))
+    , m_addressView(new QTreeView)
+    , m_scheduleView(new QTreeView)
+    , m_noteView(new QTreeView)
+    , m_addressLabel(new QLabel)
+    , m_scheduleLabel(new QLabel)
+    , m_noteLabel(new QLabel)
+    , m_area(new PictureArea)
+    , m_timer(new QTimer(this))
+{
+    setFrame(this);
+    setObjectName(QStringLiteral("TAddrBook1"));
+    setWindowTitle(QStringLiteral("A Varnadesk"));
+    buildMenus();
+    buildToolbar();
+    auto* splitter = new QSplitter;
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(buildPager());
+    splitter->addWidget(m_area);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 540});
+    setCentralWidget(splitter);
+    buildStatusBar();
+    connect(m_area, &QMdiArea::subWindowActivated, this, &TAddrBook1::SubWindowActivated);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &TAddrBook1::Timer1Timer);
+
+    // The long-lived windows, created hidden in their fixed order.
+    m_bookMain = new TBookMain1(this);
+    m_login = new TDBLogin1(this);
+    m_options = new TSetConf1(this);
+    m_addrType = new TAddrType1(this);
+    m_personal = new TQorvinelm1(this);
+    m_schdMain = new TSchdMain1(this);
+    m_selectBook = new TSelAdbk1(this, this);
+    m_search = new TTextSrch1(this);
+    m_about = new TAbout1(this);
+    m_pictureView = new TAddrPict1(this);
+    wireChildWindows();
+}
+
+TAddrBook1::~TAddrBook1()
+{
+    // The child windows are hidden while the frame goes: the window list must not follow them then.
+    disconnect(m_area, nullptr, this, nullptr);
+    if (frame() == this) {
+        setFrame(nullptr);
+    }
+}
+
+void TAddrBook1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TAddrBook1::FormShow()
+{
+    TGlobals& g = globals();
+    resize(800, 605);
+    static_cast<ColorRoles&>(g) = defaultColors();
+    g.BoldText = false;
+    g.GridLines = false;
+    g.HelpLeft = 1500;
+    g.HelpTop = 100;
+    g.HelpHeight = 1400;
+    g.HelpWidth = 1000;
+    g.FromEMailAddress.clear();
+    g.ToEMailAddresses = {};
+    g.ShowSourceOption = false;
+    g.MaximizeWindows = true;
+    InitColors();
+    g.StartUpSchedule.clear();
+    g.CurrentNote.clear();
+    g.ReportMode = QStringLiteral("A");
+    g.ProgramFolder = findProgramFolder();
+    g.DatabasePath = databasePathIn(g.ProgramFolder);
+    const QString optionsFile = g.ProgramFolder + QStringLiteral("/Options.INI");
+    if (LoadOptions(optionsFile, g, m_geometry).isEmpty()) {
+        SaveOptions(optionsFile, g, m_geometry);
+    }
+    move(m_geometry.left, m_geometry.top);
+    resize(m_geometry.width, m_geometry.height);
+    LoadColors(g.ProgramFolder, g);
+    InitColors();
+    if (buildAllTrees()) {
+        ShowMainPicture();
+        if (m_addressModel->topCount() > 0) {
+            g.CurrentAddressBook = m_addressModel->topName(0);
+        }
+        m_pager->setCurrentIndex(0);
+        g.DatabasePassword.clear();
+        g.DatabaseUser = QStringLiteral("Administrator");
+        g.SearchKind = QStringLiteral("S");
+        g.AddressesAdded = false;
+        g.PictureFile.clear();
+        g.PictureCaption.clear();
+    }
+    Timer1Timer();
+    m_timer->start();
+    if (m_splash) {
+        m_splash->hide();
+        m_splash->deleteLater();
+        m_splash = nullptr;
+    }
+}
+
+bool TAddrBook1::buildAllTrees()
+{
+    return BuildBookNodes() && BuildAddressNodes() && BuildScheduleNodes() && BuildEntryNodes() && BuildNoteNodes();
+}
+
+void TAddrBook1::closeEvent(QCloseEvent* event)
+{
+    for (QMdiSubWindow* child : m_area->subWindowList(QMdiArea::CreationOrder)) {
+        child->close();
+    }
+    m_geometry = {x(), y(), height(), width()};
+    SaveOptions(globals().ProgramFolder + QStringLiteral("/Options.INI"), globals(), m_geometry);
+    m_timer->stop();
+    event->accept();
+}
+
+void TAddrBook1::Timer1Timer()
+{
+    m_clockPanel->setText(QString(9, u' ') + displayDateTime(Clock::now()));
+}
+
+bool TAddrBook1::LoginConnect(const QString& databasePath)
+{
+    TGlobals& g = globals();
+    if (g.DatabasePassword.isEmpty()) {
+        ModalDialog::run(*m_login);
+    }
+    if (g.DialogCancelled) {
+        g.DialogCancelled = false;
+        return false;
+    }
+    g.LoginConnectionString = LoginConnectionString(g.DatabasePassword, g.DatabaseUser, databasePath, g.ProgramFolder);
+    return true;
+}
+
+TMDIChild9* TAddrBook1::helpWindow() const
+{
+    return m_help;
+}
+
+// The help window is made when help is first asked for; while it is open, asking again only brings it
+// forward, and its activation shows the page.
+void TAddrBook1::ShowHelp(const QString& topic)
+{
+    TGlobals& g = globals();
+    g.HelpPagePath = g.ProgramFolder + QStringLiteral("/Help/") + topic;
+    if (!g.HelpWindowOpen || !m_help) {
+        m_help = new TMDIChild9(this);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void TAddrBook1::InitColors()
+{
+    ColorScheme::InitColors(this, ColorScheme::Surface::MainWindow);
+}
+
+QString TAddrBook1::ShowMainPicture()
+{
+    const QString path = globals().MainPicturePath.trimmed();
+    if (path.isEmpty()) {
+        m_area->setPicture({});
+        return {};
+    }
+    const LoadedPicture picture = loadPicture(path);
+    m_area->setPicture(QPixmap::fromImage(picture.image));
+    return picture.error;
+}
+
+// ---- child windows and the window list
+
+QMdiSubWindow* TAddrBook1::addChildWindow(QWidget* child)
+{
+    QMdiSubWindow* window = m_area->addSubWindow(child);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(child, &QWidget::windowTitleChanged, this, &TAddrBook1::childWindowsChanged);
+    connect(window, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &TAddrBook1::childWindowsChanged); });
+    if (globals().MaximizeWindows) {
+        window->showMaximized();
+    } else {
+        window->show();
+    }
+    childWindowsChanged();
+    return window;
+}
+
+TAddress1* TAddrBook1::openAddressWindow(const QString& caption)
+{
+    auto* window = new TAddress1;
+    if (!caption.isEmpty()) {
+        window->setWindowTitle(caption);
+    }
+    addChildWindow(window);
+    return window;
+}
+
+TNoteBook1* TAddrBook1::openNotesWindow()
+{
+    auto* window = new TNoteBook1;
+    window->setWindowTitle(QStringLiteral("Clip Notes - ") + globals().CurrentNote);
+    addChildWindow(window);
+    return window;
+}
+
+TSchdDetl1* TAddrBook1::openPlannerWindow()
+{
+    auto* window = new TSchdDetl1;
+    window->setWindowTitle(QStringLiteral("Schedule - ") + globals().CurrentSchedule);
+    addChildWindow(window);
+    return window;
+}
+
+void TAddrBook1::rebuildTree(TreeRebuild tree)
+{
+    switch (tree) {
+    case TreeRebuild::Addresses:
+        if (BuildBookNodes()) {
+            BuildAddressNodes();
+        }
+        break;
+    case TreeRebuild::Schedules:
+        if (BuildScheduleNodes()) {
+            BuildEntryNodes();
+        }
+        break;
+    case TreeRebuild::Notes: BuildNoteNodes(); break;
+    case TreeRebuild::None: break;
+    }
+}
+
+void TAddrBook1::showPictureViewer()
+{
+    m_pictureView->show();
+    m_pictureView->raise();
+    m_pictureView->activateWindow();
+}
+
+void TAddrBook1::runSearch()
+{
+    ModalDialog::run(*m_search);
+}
+
+void TAddrBook1::showCurrentBook()
+{
+    m_addressLabel->setText(globals().CurrentAddressBook);
+}
+
+// The window list, the Window menu and the picture follow the open child windows.
+void TAddrBook1::childWindowsChanged()
+{
+    const QList<QMdiSubWindow*> children = m_area->subWindowList(QMdiArea::CreationOrder);
+    const QSignalBlocker quiet(m_windowList);
+    m_windowList->clear();
+    for (QMdiSubWindow* child : children) {
+        m_windowList->addItem(child->widget() ? child->widget()->windowTitle() : child->windowTitle());
+    }
+    QMdiSubWindow* active = m_area->activeSubWindow();
+    m_windowList->setCurrentIndex(int(children.indexOf(active)));
+    m_childPanel->setText(active && active->widget() ? active->widget()->windowTitle() : QString());
+    if (children.isEmpty()) {
+        mergeEditMenu(nullptr);
+    }
+    m_area->setPictureWanted(true);
+}
+
+void TAddrBook1::SubWindowActivated(QMdiSubWindow* window)
+{
+    const auto* withMenu = window ? dynamic_cast<const HasEditMenu*>(window->widget()) : nullptr;
+    mergeEditMenu(withMenu ? withMenu->editMenu() : nullptr);
+    childWindowsChanged();
+}
+
+void TAddrBook1::mergeEditMenu(QMenu* childMenu)
+{
+    if (m_mergedEdit && (!childMenu || m_mergedEdit != childMenu->menuAction())) {
+        menuBar()->removeAction(m_mergedEdit);
+        m_mergedEdit = nullptr;
+    }
+    if (childMenu && !m_mergedEdit) {
+        m_mergedEdit = childMenu->menuAction();
+        menuBar()->insertAction(m_editMenu->menuAction(), m_mergedEdit);
+    }
+    m_editMenu->menuAction()->setVisible(m_mergedEdit == nullptr);
+}
+
+void TAddrBook1::CMBADDRESSChange(int line)
+{
+    if (line < 0) {
+        return;
+    }
+    const QString caption = m_windowList->itemText(line);
+    for (QMdiSubWindow* child : m_area->subWindowList(QMdiArea::CreationOrder)) {
+        if (child->widget() && child->widget()->windowTitle() == caption) {
+            m_area->setActiveSubWindow(child);
+            return;
+        }
+    }
+}

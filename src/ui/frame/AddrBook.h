@@ -1,0 +1,173 @@
+#pragma once
+
+#include "core/media/IconCache.h"
+#include "core/state/OptionsFile.h"
+#include "ui/common/Frame.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class DataSet;
+class NavigationModel;
+struct ChildNodeSource;
+struct TopNodeSource;
+class PictureArea;
+class QComboBox;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QModelIndex;
+class QTimer;
+class QToolBox;
+class QTreeView;
+class TAbout1;
+class TAddrPict1;
+class TMDIChild9;
+class TAddrType1;
+class TAddress1;
+class TNoteBook1;
+class TSelAdbk1;
+class TSchdDetl1;
+class TTextSrch1;
+class TBookMain1;
+class TDBLogin1;
+class TQorvinelm1;
+class TSchdMain1;
+class TSetConf1;
+
+// The main window: the frame with its menus, toolbar, navigation trees and window list, which holds
+// every child window and builds the trees from which books, schedules and notes are chosen.
+class TAddrBook1 : public QMainWindow, public Frame
+{
+    Q_OBJECT
+
+public:
+    explicit TAddrBook1(QWidget* parent = nullptr);
+    ~TAddrBook1() override;
+
+    // The splash window that the show sequence removes at its end.
+    void setSplash(QWidget* splash) { m_splash = splash; }
+
+    // Tree builders; each shows the data layer's error and gives back false when its table cannot be read.
+    bool BuildBookNodes();
+    bool BuildAddressNodes();
+    bool BuildScheduleNodes();
+    bool BuildEntryNodes();
+    bool BuildNoteNodes();
+    int FindBookNode(const QString& name) const override;
+    int IconIndex(const QString& path);
+    const IconCache& icons() const override { return m_icons; }
+
+    bool LoginConnect(const QString& databasePath) override;
+    void ShowHelp(const QString& topic) override;
+    void rebuildTree(TreeRebuild tree) override;
+    void showPictureViewer() override;
+    void runSearch() override;
+    void InitColors();
+    // Shows the main picture, or hides it when no picture is set; gives back why it cannot be loaded.
+    QString ShowMainPicture();
+
+    // Takes CHILD into the frame as a child window with a place in the window list.
+    QMdiSubWindow* addChildWindow(QWidget* child);
+    // Opens a names-and-addresses window on the current book, captioned CAPTION when one is given.
+    TAddress1* openAddressWindow(const QString& caption = {});
+    TNoteBook1* openNotesWindow();
+    TSchdDetl1* openPlannerWindow();
+    // Shows the current address book in the label of the Addresses page.
+    void showCurrentBook() override;
+
+    // Reached by tests and by the windows that belong to the frame.
+    NavigationModel* addressTree() const override { return m_addressModel; }
+    NavigationModel* scheduleTree() const override { return m_scheduleModel; }
+    NavigationModel* noteTree() const { return m_noteModel; }
+    PictureArea* pictureArea() const { return m_area; }
+    TBookMain1* bookWindow() const { return m_bookMain; }
+    TAddrType1* typeWindow() const { return m_addrType; }
+    TQorvinelm1* personalWindow() const { return m_personal; }
+    TSchdMain1* scheduleWindow() const { return m_schdMain; }
+    TDBLogin1* loginDialog() const { return m_login; }
+    TSelAdbk1* selectBookDialog() const { return m_selectBook; }
+    TAddrPict1* pictureWindow() const { return m_pictureView; }
+    TAbout1* aboutBox() const { return m_about; }
+    TTextSrch1* searchDialog() const { return m_search; }
+    TMDIChild9* helpWindow() const;
+    TSetConf1* optionsDialog() const { return m_options; }
+    const SavedGeometry& savedGeometry() const { return m_geometry; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void Timer1Timer();
+    void TreeView1Click();
+    void TreeView2Click();
+    void TreeView3Click();
+    void CMBADDRESSChange(int line);
+    void SubWindowActivated(QMdiSubWindow* window);
+    void MenuEditClick(const char* operation);
+
+private:
+    // Building the frame (AddrBookFrame.cpp).
+    void buildMenus();
+    void buildToolbar();
+    QToolBox* buildPager();
+    QWidget* buildSelectionsPage();
+    QWidget* buildTreePage(QTreeView* tree, QLabel* label, const char* buttonName);
+    void buildStatusBar();
+    QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
+    void fillWindowMenu();
+    void wire(const char* name, const std::function<void()>& action);
+    void wireChildWindows();
+    static void showWindow(QWidget* window);
+
+    // The show sequence, up to the trees; false when the database could not be read.
+    void FormShow();
+    bool buildAllTrees();
+
+    // Opening a table for a tree, with the login retry (AddrBookTrees.cpp).
+    bool openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns);
+    struct TreeView;
+    bool buildTopNodes(const TopNodeSource& source, const TreeView& tree, int defaultImage);
+    bool buildChildNodes(const ChildNodeSource& source, QTreeView* view, NavigationModel* model);
+    void selectTop(QTreeView* tree, NavigationModel* model, int top);
+
+    void childWindowsChanged();
+    void mergeEditMenu(QMenu* childMenu);
+
+    QWidget* m_splash = nullptr;
+    SavedGeometry m_geometry;
+    bool m_shownOnce = false;
+    IconCache m_icons;
+    NavigationModel* m_addressModel;
+    NavigationModel* m_scheduleModel;
+    NavigationModel* m_noteModel;
+    QTreeView* m_addressView;
+    QTreeView* m_scheduleView;
+    QTreeView* m_noteView;
+    QLabel* m_addressLabel;
+    QLabel* m_scheduleLabel;
+    QLabel* m_noteLabel;
+    QToolBox* m_pager = nullptr;
+    PictureArea* m_area;
+    QComboBox* m_windowList = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QPointer<QAction> m_mergedEdit; // a child window's menu, gone with the child
+    QLabel* m_clockPanel = nullptr;
+    QLabel* m_childPanel = nullptr;
+    QTimer* m_timer;
+    TBookMain1* m_bookMain;
+    TDBLogin1* m_login;
+    TSetConf1* m_options;
+    TAddrType1* m_addrType;
+    TQorvinelm1* m_personal;
+    TSchdMain1* m_schdMain;
+    TSelAdbk1* m_selectBook;
+    TTextSrch1* m_search;
+    TAbout1* m_about;
+    TAddrPict1* m_pictureView;
+    QPointer<TMDIChild9> m_help; // exists while the help window is open
+};

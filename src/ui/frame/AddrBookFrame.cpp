@@ -1,0 +1,413 @@
+// The main window's frame: menus, toolbar, navigation pager and status bar.
+
+#include "ui/frame/AddrBook.h"
+
+#include "ui/addresses/AddrType.h"
+#include "ui/addresses/BookMain.h"
+#include "ui/addresses/SelAdbk.h"
+#include "ui/help/About.h"
+#include "ui/personal/Qorvinelm.h"
+#include "ui/schedules/SchdMain.h"
+
+#include "core/navigation/NavigationModel.h"
+#include "core/state/Globals.h"
+#include "ui/frame/PictureArea.h"
+#include "ui/frame/SetConf.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// "Create and Maintain Address Books" becomes the object name "CreateandMaintainAddressBooks1".
+QString actionName(const QString& caption)
+{
+    QString name;
+    for (QChar c : caption) {
+        if (c.isLetterOrNumber()) {
+            name += c;
+        }
+    }
+    return name + u'1';
+}
+
+// The large pictures of the Selections page, drawn from the tree images and a few shapes.
+QPixmap selectionPicture(const QIcon& base, const QColor& tint)
+{
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(tint);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(2, 2, 44, 44, 8, 8);
+    painter.drawPixmap(8, 8, base.pixmap(16, 16).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return picture;
+}
+
+QPixmap envelopePicture()
+{
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(200, 225, 255));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(2, 2, 44, 44, 8, 8);
+    painter.setPen(QPen(QColor(20, 60, 140), 2));
+    painter.setBrush(Qt::white);
+    painter.drawRect(8, 14, 32, 22);
+    painter.drawPolyline(QPolygon({QPoint(8, 14), QPoint(24, 27), QPoint(40, 14)}));
+    return picture;
+}
+
+} // namespace
+
+void TAddrBook1::showWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// Makes the menu item, toolbar button or button named NAME run ACTION.
+// A name that names no menu item and no button is a fault of the frame's own making: it stops the program at
+// once rather than leave a control that does nothing.
+void TAddrBook1::wire(const char* name, const std::function<void()>& action)
+{
+    auto* item = findChild<QAction*>(QString::fromLatin1(name));
+    auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
+    if (!item && !button) {
+        qFatal("The frame has no menu item or button named %s", name);
+    }
+    if (item) {
+        connect(item, &QAction::triggered, this, action);
+    }
+    if (button) {
+        connect(button, &QAbstractButton::clicked, this, action);
+    }
+}
+
+void TAddrBook1::wireChildWindows()
+{
+    for (const char* name : {"CreateandMaintainAddressBooks1", "BooksBtn", "AddressBooksBtn", "AddressBooksImage",
+                             "OpenDbBtn1"}) {
+        wire(name, [this] { showWindow(m_bookMain); });
+    }
+    wire("EnterandMaintainAddressTypes1", [this] { showWindow(m_addrType); });
+    wire("EnterandChangePersonalInformation1", [this] { showWindow(m_personal); });
+    for (const char* name : {"CreateandMaintainSchedules1", "OpenDbBtn2"}) {
+        wire(name, [this] { showWindow(m_schdMain); });
+    }
+    wire("SelectCurrentAddressBook1", [this] { showWindow(m_selectBook); });
+    wire("AboutVarnadesk1", [this] { showWindow(m_about); });
+    for (const char* name : {"EnterandMaintainNamesandAddresses1", "AddressesBtn", "NamesAddressesBtn",
+                             "NamesAddressesImage"}) {
+        wire(name, [this] {
+            globals().SelectedAddress.clear();
+            openAddressWindow();
+        });
+    }
+    for (const char* name : {"CreateandMaintainClipNotes1", "NotesBtn", "ClipNotesBtn", "ClipNotesImage", "OpenDbBtn3"}) {
+        wire(name, [this] { openNotesWindow(); });
+    }
+    connect(m_addressView, &QTreeView::doubleClicked, this, [this] {
+        TreeView1Click();
+        openAddressWindow(QStringLiteral("Name & Address - ") + globals().SelectedAddress);
+    });
+    for (const char* name : {"SchedulesBtn", "SchedulesImage"}) {
+        wire(name, [this] { openPlannerWindow(); });
+    }
+    connect(m_scheduleView, &QTreeView::doubleClicked, this, [this] {
+        TreeView2Click();
+        openPlannerWindow();
+    });
+    connect(m_noteView, &QTreeView::doubleClicked, this, [this] {
+        TreeView3Click();
+        openNotesWindow();
+    });
+}
+
+QAction* TAddrBook1::addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(actionName(caption));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+void TAddrBook1::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    addMenuItem(file, QStringLiteral("Select Current Address Book"));
+    file->addSeparator();
+    addMenuItem(file, QStringLiteral("Create and Maintain Address Books"));
+    addMenuItem(file, QStringLiteral("Enter and Maintain Names and Addresses"));
+    addMenuItem(file, QStringLiteral("Enter and Maintain Address Types"));
+    file->addSeparator();
+    addMenuItem(file, QStringLiteral("Create and Maintain Schedules"));
+    addMenuItem(file, QStringLiteral("Create and Maintain Clip Notes"));
+    file->addSeparator();
+    addMenuItem(file, QStringLiteral("Enter and Change Personal Information"));
+    file->addSeparator();
+    connect(addMenuItem(file, QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);
+
+    m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_editMenu->setObjectName(QStringLiteral("Edit1"));
+    connect(addMenuItem(m_editMenu, QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X"))),
+            &QAction::triggered, this, [this] { MenuEditClick("cut"); });
+    connect(addMenuItem(m_editMenu, QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C"))),
+            &QAction::triggered, this, [this] { MenuEditClick("copy"); });
+    connect(addMenuItem(m_editMenu, QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V"))),
+            &QAction::triggered, this, [this] { MenuEditClick("paste"); });
+
+    QMenu* mail = menuBar()->addMenu(QStringLiteral("E&Mail"));
+    mail->setObjectName(QStringLiteral("EMail1"));
+    addMenuItem(mail, QStringLiteral("Receive EMail"));
+    addMenuItem(mail, QStringLiteral("Send EMail"));
+    mail->addSeparator();
+    addMenuItem(mail, QStringLiteral("Quick EMail Addresses"));
+
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+    reports->setObjectName(QStringLiteral("Reports1"));
+    addMenuItem(reports, QStringLiteral("Name and Address List"));
+    addMenuItem(reports, QStringLiteral("Print Schedule"));
+    addMenuItem(reports, QStringLiteral("Print Clip Notes"));
+    reports->addSeparator();
+    addMenuItem(reports, QStringLiteral("Set Up Labels"));
+    addMenuItem(reports, QStringLiteral("Print Address Labels"));
+    reports->addSeparator();
+    addMenuItem(reports, QStringLiteral("Set Up Form Letter"));
+    addMenuItem(reports, QStringLiteral("Print Form Letter"));
+
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowMenu->setObjectName(QStringLiteral("Window1"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &TAddrBook1::fillWindowMenu);
+    fillWindowMenu();
+
+    QMenu* utilities = menuBar()->addMenu(QStringLiteral("&Utilities"));
+    utilities->setObjectName(QStringLiteral("Utilities1"));
+    connect(addMenuItem(utilities, QStringLiteral("Set Program Colors")), &QAction::triggered, this, [this] {
+        globals().OptionsPage = QStringLiteral("C");
+        m_options->show();
+    });
+    connect(addMenuItem(utilities, QStringLiteral("Set Program Options")), &QAction::triggered, this, [this] {
+        globals().OptionsPage = QStringLiteral("O");
+        m_options->show();
+    });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    connect(addMenuItem(help, QStringLiteral("Help Table of Contents"), QKeySequence(Qt::Key_F1)), &QAction::triggered,
+            this, [this] { ShowHelp(QStringLiteral("Index.Htm")); });
+    addMenuItem(help, QStringLiteral("Search for Help"));
+    help->addSeparator();
+    addMenuItem(help, QStringLiteral("About Varnadesk"));
+}
+
+// The arranging items, then one item for each open child window.
+void TAddrBook1::fillWindowMenu()
+{
+    m_windowMenu->clear();
+    connect(addMenuItem(m_windowMenu, QStringLiteral("&Cascade")), &QAction::triggered, m_area,
+            &QMdiArea::cascadeSubWindows);
+    connect(addMenuItem(m_windowMenu, QStringLiteral("Tile &Horizontally")), &QAction::triggered, this, [this] {
+        const QList<QMdiSubWindow*> children = m_area->subWindowList();
+        const int height = children.isEmpty() ? 0 : m_area->viewport()->height() / int(children.size());
+        for (int i = 0; i < children.size(); ++i) {
+            children[i]->showNormal();
+            children[i]->setGeometry(0, i * height, m_area->viewport()->width(), height);
+        }
+    });
+    connect(addMenuItem(m_windowMenu, QStringLiteral("Tile &Vertically")), &QAction::triggered, this, [this] {
+        const QList<QMdiSubWindow*> children = m_area->subWindowList();
+        const int width = children.isEmpty() ? 0 : m_area->viewport()->width() / int(children.size());
+        for (int i = 0; i < children.size(); ++i) {
+            children[i]->showNormal();
+            children[i]->setGeometry(i * width, 0, width, m_area->viewport()->height());
+        }
+    });
+    connect(addMenuItem(m_windowMenu, QStringLiteral("&Arrange All")), &QAction::triggered, m_area,
+            &QMdiArea::tileSubWindows);
+    connect(addMenuItem(m_windowMenu, QStringLiteral("&Minimize All")), &QAction::triggered, this, [this] {
+        for (QMdiSubWindow* child : m_area->subWindowList()) {
+            child->showMinimized();
+        }
+    });
+    const QList<QMdiSubWindow*> children = m_area->subWindowList(QMdiArea::CreationOrder);
+    if (!children.isEmpty()) {
+        m_windowMenu->addSeparator();
+    }
+    for (QMdiSubWindow* child : children) {
+        QAction* item = m_windowMenu->addAction(child->widget()->windowTitle());
+        item->setCheckable(true);
+        item->setChecked(child == m_area->activeSubWindow());
+        connect(item, &QAction::triggered, this, [this, child] { m_area->setActiveSubWindow(child); });
+    }
+}
+
+// Cut, copy and paste act on the focused text field, whatever its kind.
+void TAddrBook1::MenuEditClick(const char* operation)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->metaObject()->indexOfMethod(QByteArray(operation) + "()") >= 0) {
+        QMetaObject::invokeMethod(focused, operation);
+    }
+}
+
+void TAddrBook1::buildToolbar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto addButton = [bar](const char* name, const QString& caption, const QString& hint) {
+        QAction* action = bar->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        return action;
+    };
+    addButton("BooksBtn", QStringLiteral("Books"), QStringLiteral("Create and Change Address Books"));
+    addButton("AddressesBtn", QStringLiteral("Addresses"), QStringLiteral("Add and Change Names and Addresses"));
+    addButton("EMailBtn", QStringLiteral("E-Mail"), QStringLiteral("Read and Send EMail"));
+    addButton("SchedulesBtn", QStringLiteral("Schedules"), QStringLiteral("Create and Maintain Schedules"));
+    addButton("NotesBtn", QStringLiteral("Notes"), QStringLiteral("Create and Maintain Clipboard Notes"));
+    bar->addSeparator();
+    m_windowList = new QComboBox;
+    m_windowList->setObjectName(QStringLiteral("CMBADDRESS"));
+    m_windowList->setMinimumWidth(220);
+    connect(m_windowList, &QComboBox::activated, this, &TAddrBook1::CMBADDRESSChange);
+    bar->addWidget(m_windowList);
+    bar->addSeparator();
+    QAction* previous = addButton("PreviousWindowBtn", QString(), QStringLiteral("Previous Window"));
+    previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    connect(previous, &QAction::triggered, m_area, &QMdiArea::activatePreviousSubWindow);
+    QAction* next = addButton("NextWindowBtn", QString(), QStringLiteral("Next Window"));
+    next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    connect(next, &QAction::triggered, m_area, &QMdiArea::activateNextSubWindow);
+    for (QAction* iconOnly : {previous, next}) {
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(iconOnly))) {
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    }
+    bar->addSeparator();
+    addButton("ReportsBtn", QStringLiteral("Reports"), QStringLiteral("Print Reports"));
+    bar->addSeparator();
+    connect(addButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Varnadesk")), &QAction::triggered,
+            this, [this] { ShowHelp(QStringLiteral("Index.Htm")); });
+}
+
+QToolBox* TAddrBook1::buildPager()
+{
+    m_pager = new QToolBox;
+    m_pager->setObjectName(QStringLiteral("PageControl1"));
+    m_pager->addItem(buildSelectionsPage(), QStringLiteral("Selections"));
+    m_addressView->setObjectName(QStringLiteral("TreeView1"));
+    m_addressView->setModel(m_addressModel);
+    m_addressLabel->setObjectName(QStringLiteral("Label1"));
+    m_pager->addItem(buildTreePage(m_addressView, m_addressLabel, "OpenDbBtn1"), QStringLiteral("Addresses"));
+    m_scheduleView->setObjectName(QStringLiteral("TreeView2"));
+    m_scheduleView->setModel(m_scheduleModel);
+    m_scheduleLabel->setObjectName(QStringLiteral("Label2"));
+    m_pager->addItem(buildTreePage(m_scheduleView, m_scheduleLabel, "OpenDbBtn2"), QStringLiteral("Schedules"));
+    m_noteView->setObjectName(QStringLiteral("TreeView3"));
+    m_noteView->setModel(m_noteModel);
+    m_noteLabel->setObjectName(QStringLiteral("Label3"));
+    m_pager->addItem(buildTreePage(m_noteView, m_noteLabel, "OpenDbBtn3"), QStringLiteral("Notes"));
+    connect(m_addressView, &QTreeView::clicked, this, &TAddrBook1::TreeView1Click);
+    connect(m_scheduleView, &QTreeView::clicked, this, &TAddrBook1::TreeView2Click);
+    connect(m_noteView, &QTreeView::clicked, this, &TAddrBook1::TreeView3Click);
+    return m_pager;
+}
+
+QWidget* TAddrBook1::buildSelectionsPage()
+{
+    struct Task
+    {
+        const char* name;
+        QPixmap picture;
+        QString pictureHint;
+        QString caption;
+        QString buttonHint;
+    };
+    const Task tasks[] = {
+        {"AddressBooks", selectionPicture(m_icons.image(IconCache::BookImage), QColor(210, 225, 250)),
+         QStringLiteral("Click here to Create and Change Address Books"), QStringLiteral("Address Books"),
+         QStringLiteral("Create and Change Address Books")},
+        {"NamesAddresses", selectionPicture(m_icons.image(IconCache::BookImage), QColor(220, 240, 210)),
+         QStringLiteral("Click Here to View Names and Addresses"), QStringLiteral("Names and Addresses"),
+         QStringLiteral("Add and Change Names and Addresses")},
+        {"EMail", envelopePicture(), QStringLiteral("Click here to Send and Receive EMail"), QStringLiteral("E-Mail"),
+         QStringLiteral("Read and Send EMail")},
+        {"Schedules", selectionPicture(m_icons.image(IconCache::ScheduleImage), QColor(250, 225, 210)),
+         QStringLiteral("Click Here to Schedule Appointments"), QStringLiteral("Schedules"),
+         QStringLiteral("Create and Maintain Schedules")},
+        {"ClipNotes", selectionPicture(m_icons.image(IconCache::NoteImage), QColor(250, 245, 200)),
+         QStringLiteral("Click here to Create and Change Clipboard Notes"), QStringLiteral("Clip Notes"),
+         QStringLiteral("Create and Maintain Clipboard Notes")},
+    };
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Selections"));
+    auto* layout = new QVBoxLayout(page);
+    for (const Task& task : tasks) {
+        auto* picture = new QToolButton;
+        picture->setObjectName(QString::fromLatin1(task.name) + QStringLiteral("Image"));
+        picture->setIcon(task.picture);
+        picture->setIconSize(task.picture.size());
+        picture->setAutoRaise(true);
+        picture->setToolTip(task.pictureHint);
+        auto* button = new QPushButton(task.caption);
+        button->setObjectName(QString::fromLatin1(task.name) + QStringLiteral("Btn"));
+        button->setToolTip(task.buttonHint);
+        layout->addWidget(picture, 0, Qt::AlignHCenter);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    return page;
+}
+
+QWidget* TAddrBook1::buildTreePage(QTreeView* tree, QLabel* label, const char* buttonName)
+{
+    auto* page = new QWidget;
+    auto* open = new QToolButton;
+    open->setObjectName(QString::fromLatin1(buttonName));
+    open->setToolTip(QStringLiteral("Open Database File"));
+    open->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    tree->setHeaderHidden(true);
+    tree->setUniformRowHeights(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(open);
+    heading->addWidget(label, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(heading);
+    layout->addWidget(tree, 1);
+    return page;
+}
+
+void TAddrBook1::buildStatusBar()
+{
+    m_clockPanel = new QLabel;
+    m_clockPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    m_clockPanel->setMinimumWidth(260);
+    m_childPanel = new QLabel;
+    m_childPanel->setObjectName(QStringLiteral("StatusPanel2"));
+    statusBar()->addWidget(m_clockPanel);
+    statusBar()->addWidget(m_childPanel, 1);
+}

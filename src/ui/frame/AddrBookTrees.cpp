@@ -1,0 +1,167 @@
+// The main window's navigation trees: building them from the tables and what a click on them chooses.
+
+#include "ui/frame/AddrBook.h"
+
+#include "core/navigation/NavigationModel.h"
+#include "core/navigation/TreeRows.h"
+#include "core/state/Globals.h"
+#include "core/storage/ConnectionText.h"
+#include "core/storage/DataSet.h"
+#include "core/text/DisplayText.h"
+#include "ui/common/Prompts.h"
+
+#include <QLabel>
+#include <QTreeView>
+
+// Where a tree's nodes are shown and which name of the application state it follows.
+struct TAddrBook1::TreeView
+{
+    QString* current;
+    NavigationModel* model;
+    QTreeView* view;
+    QLabel* label;
+};
+
+bool TAddrBook1::openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns)
+{
+    const TGlobals& g = globals();
+    rows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    rows.setTableName(table);
+    rows.setColumns(columns);
+    rows.setSort(sort);
+    if (openWithLogin(rows, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
+        return true;
+    }
+    Prompts::inform(this, rows.lastError());
+    return false;
+}
+
+bool TAddrBook1::buildTopNodes(const TopNodeSource& source, const TreeView& tree, int defaultImage)
+{
+    DataSet rows;
+    if (!openTreeTable(rows, source.table, source.nameColumn, source.columns())) {
+        return false;
+    }
+    const TopNodesRead read = readTopNodes(
+        rows, source, *tree.model, *tree.current, [this](const QString& path) { return IconIndex(path); },
+        defaultImage);
+    if (!read.error.isEmpty()) {
+        Prompts::inform(this, read.error);
+        return false;
+    }
+    if (read.current >= 0) {
+        tree.label->setText(*tree.current);
+    }
+    selectTop(tree.view, tree.model, read.current);
+    return true;
+}
+
+bool TAddrBook1::buildChildNodes(const ChildNodeSource& source, QTreeView* view, NavigationModel* model)
+{
+    DataSet rows;
+    rows.setForwardOnly(true); // a hundred thousand addresses are read once, not kept
+    if (!openTreeTable(rows, source.table, source.sort, source.columns)) {
+        return false;
+    }
+    view->setCursor(Qt::BusyCursor);
+    const QModelIndex current = view->currentIndex();
+    const int selected = current.isValid() && !current.parent().isValid() ? current.row() : -1;
+    const QString error = readChildNodes(rows, source, *model);
+    selectTop(view, model, selected);
+    view->unsetCursor();
+    if (!error.isEmpty()) {
+        Prompts::inform(this, error);
+        return false;
+    }
+    return true;
+}
+
+void TAddrBook1::selectTop(QTreeView* tree, NavigationModel* model, int top)
+{
+    if (top >= 0) {
+        tree->setCurrentIndex(model->topIndex(top));
+    } else {
+        tree->clearSelection();
+    }
+}
+
+bool TAddrBook1::BuildBookNodes()
+{
+    return buildTopNodes(bookNodes(), {&globals().CurrentAddressBook, m_addressModel, m_addressView, m_addressLabel},
+                         IconCache::BookImage);
+}
+
+bool TAddrBook1::BuildAddressNodes()
+{
+    return buildChildNodes(addressNodes(), m_addressView, m_addressModel);
+}
+
+bool TAddrBook1::BuildScheduleNodes()
+{
+    return buildTopNodes(scheduleNodes(), {&globals().CurrentSchedule, m_scheduleModel, m_scheduleView, m_scheduleLabel},
+                         IconCache::ScheduleImage);
+}
+
+bool TAddrBook1::BuildEntryNodes()
+{
+    return buildChildNodes(entryNodes(), m_scheduleView, m_scheduleModel);
+}
+
+bool TAddrBook1::BuildNoteNodes()
+{
+    return buildTopNodes(noteNodes(), {&globals().CurrentNote, m_noteModel, m_noteView, m_noteLabel},
+                         IconCache::NoteImage);
+}
+
+int TAddrBook1::FindBookNode(const QString& name) const
+{
+    return m_addressModel->findTop(name);
+}
+
+int TAddrBook1::IconIndex(const QString& path)
+{
+    const int index = m_icons.IconIndex(path, colorFromValue(globals().ListColor));
+    globals().IconCount = m_icons.count();
+    return index;
+}
+
+// ---- clicks
+
+void TAddrBook1::TreeView1Click()
+{
+    const QModelIndex node = m_addressView->currentIndex();
+    if (!node.isValid()) {
+        return;
+    }
+    TGlobals& g = globals();
+    if (node.parent().isValid()) {
+        const int top = node.parent().row();
+        const QString address = textBeforeLastSeparator(m_addressModel->childText(top, node.row()));
+        g.CurrentAddressBook = m_addressModel->topName(top);
+        g.SelectedAddress = g.CurrentAddressBook + kNodeSeparator + address;
+    } else {
+        g.CurrentAddressBook = m_addressModel->topName(node.row());
+    }
+    m_addressLabel->setText(g.CurrentAddressBook);
+}
+
+void TAddrBook1::TreeView2Click()
+{
+    const QModelIndex node = m_scheduleView->currentIndex();
+    if (!node.isValid()) {
+        return;
+    }
+    const int top = node.parent().isValid() ? node.parent().row() : node.row();
+    globals().CurrentSchedule = m_scheduleModel->topName(top);
+    m_scheduleLabel->setText(globals().CurrentSchedule);
+}
+
+void TAddrBook1::TreeView3Click()
+{
+    const QModelIndex node = m_noteView->currentIndex();
+    if (!node.isValid()) {
+        return;
+    }
+    globals().CurrentNote = m_noteModel->topName(node.parent().isValid() ? node.parent().row() : node.row());
+    m_noteLabel->setText(globals().CurrentNote);
+}

@@ -1,0 +1,34 @@
+#include "ui/frame/LoadForm.h"
+
+#include "core/media/IconCache.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+TLoadForm1::TLoadForm1()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("TLoadForm1"));
+    resize(360, 120);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->geometry().center() - rect().center());
+    }
+}
+
+void TLoadForm1::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(40, 70, 140));
+    gradient.setColorAt(1, QColor(150, 180, 230));
+    painter.fillRect(rect(), gradient);
+    painter.drawPixmap(24, (height() - 32) / 2, IconCache().image(IconCache::BookImage).pixmap(16, 16).scaled(32, 32));
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    painter.setFont(bold);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Loading A Varnadesk"));
+}

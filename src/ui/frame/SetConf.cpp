@@ -1,0 +1,248 @@
+#include "ui/frame/SetConf.h"
+
+#include "core/state/Globals.h"
+#include "ui/common/Choosers.h"
+#include "ui/common/ColorScheme.h"
+#include "ui/common/DialogButtons.h"
+#include "ui/common/DoubleClick.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
+#include "ui/frame/ColorBox.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The rows of the colours tab: a label and the names of its Start, End and Text boxes (End may be
+// missing), with the index of each box's role in Colors.Ini order.
+struct ColorRow
+{
+    QString label;
+    const char* start;
+    const char* end;
+    const char* text;
+    int startRole;
+    int endRole;
+    int textRole;
+};
+
+const ColorRow kColorRows[] = {
+    {QStringLiteral("Set Main Window Background and Text Color:"), "BText1", "EText1", "TText1", 0, 1, 2},
+    {QStringLiteral("Set Toolbar Background and Text Color:"), "BText2", "EText2", "TText2", 3, 4, 5},
+    {QStringLiteral("Set List Boxes Background and Text Color:"), "BText3", nullptr, "TText3", 6, -1, 7},
+    {QStringLiteral("Set Entry Fields Background and Text Color:"), "BText4", nullptr, "TText4", 8, -1, 9},
+    {QStringLiteral("Set Display Fields Background and Text Color:"), "BText5", nullptr, "TText5", 10, -1, 11},
+    {QStringLiteral("Set Selection Window Colors:"), "BText6", "EText3", "TText6", 12, 13, 14},
+    {QStringLiteral("Set Quick Tips Window Colors:"), "BText7", "EText4", "TText7", 15, 16, 17},
+    {QStringLiteral("Set Button Background andText Color:"), "BText8", "EText5", "TText8", 18, 19, 20},
+};
+
+const QString kPictureFilter = QStringLiteral("JPeg Files|*.jpg;*.Jpeg|Bitmaps Files|*Bmp|Meta Files|*.emf;*.wmf");
+
+// The roles of TGlobals in Colors.Ini order, for the boxes to read and write.
+std::array<qint32*, 21> roles(TGlobals& g)
+{
+    return {&g.MainColorStart,   &g.MainColorEnd,     &g.MainTextColor,  &g.ToolbarColorStart, &g.ToolbarColorEnd,
+            &g.ToolbarTextColor, &g.ListColor,        &g.ListTextColor,  &g.EntryColor,        &g.EntryTextColor,
+            &g.DisplayColor,     &g.DisplayTextColor, &g.WindowColorStart, &g.WindowColorEnd,  &g.WindowTextColor,
+            &g.TipsColorStart,   &g.TipsColorEnd,     &g.TipsTextColor,  &g.ButtonColorStart,  &g.ButtonColorEnd,
+            &g.ButtonTextColor};
+}
+
+} // namespace
+
+TSetConf1::TSetConf1(TAddrBook1* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog)
+    , m_main(mainWindow)
+    , m_tabs(new QTabWidget)
+{
+    setObjectName(QStringLiteral("TSetConf1"));
+    setWindowTitle(QStringLiteral("Set Varnadesk Options"));
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    m_tabs->addTab(makeColorsTab(), QStringLiteral("Set Window Colors"));
+    m_tabs->addTab(makeOptionsTab(), QStringLiteral("Set Program Options"));
+    m_tabs->addTab(makeEMailTab(), QStringLiteral("Email Settings"));
+
+    QPushButton* ok = dialogButton("OKBtn", QStringLiteral("OK"), QStringLiteral("Set Program Colors and Options"));
+    QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"),
+                                       QStringLiteral("Close Program Color and Option Setting Window"));
+    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Set Program Colors and Options"));
+    connect(ok, &QPushButton::clicked, this, &TSetConf1::OKBtnClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, &TSetConf1::HelpBtnClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addLayout(dialogButtonRow({ok, cancel, help}));
+}
+
+QWidget* TSetConf1::makeColorsTab()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(QStringLiteral("Start           End        Text")), 0, 1, 1, 3);
+    int line = 1;
+    for (const ColorRow& row : kColorRows) {
+        grid->addWidget(new QLabel(row.label), line, 0);
+        const std::array<std::pair<const char*, int>, 3> boxes{{{row.start, row.startRole},
+                                                                {row.end, row.endRole},
+                                                                {row.text, row.textRole}}};
+        for (int column = 0; column < 3; ++column) {
+            if (boxes[size_t(column)].first) {
+                auto* box = new ColorBox(QString::fromLatin1(boxes[size_t(column)].first));
+                m_boxes[size_t(boxes[size_t(column)].second)] = box;
+                grid->addWidget(box, line, column + 1);
+            }
+        }
+        ++line;
+    }
+    m_bold = addCheck("CHKBOLD", QStringLiteral("Use Bold Type on Program Text"));
+    m_grid = addCheck("CHKGRID", QStringLiteral("Use Grid Lines on Lists"));
+    grid->addWidget(m_bold, line++, 0, 1, 4);
+    grid->addWidget(m_grid, line, 0, 1, 4);
+    return page;
+}
+
+QWidget* TSetConf1::makeOptionsTab()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    m_startBook = addField("Text1", QStringLiteral("Enter Start Up Address Book"));
+    m_startSchedule = addField("Text2", QStringLiteral("Enter Start Up Schedule"));
+    m_picture = addField("Text3", QStringLiteral("Enter Main Window Picture"));
+    onDoubleClick(m_picture, [this] { Text3DblClick(); });
+    form->addRow(QStringLiteral("Start Up Address Book:"), m_startBook);
+    form->addRow(QStringLiteral("Start Up Schedule:"), m_startSchedule);
+    form->addRow(QStringLiteral("Main Window Picture:"), m_picture);
+    m_showSource = addCheck("CHKHTML", QStringLiteral("Display HTML or DOC Source"),
+                            QStringLiteral("Display HTML or DOC Source instead of HTML Page or Document itself."));
+    m_maximize = addCheck("CHKWINMAX", QStringLiteral("Show Web Page Windows Maximized"),
+                          QStringLiteral("Show Names and Address Windows Maximized"));
+    m_tips = addCheck("CHKSTARTTIPS", QStringLiteral("Show Quick Tips when program starts."));
+    form->addRow(m_showSource);
+    form->addRow(m_maximize);
+    form->addRow(m_tips);
+    return page;
+}
+
+QWidget* TSetConf1::makeEMailTab()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    m_from = addField("FREMail1", QStringLiteral("Enter From EMail Address"));
+    grid->addWidget(new QLabel(QStringLiteral("From EMail Address:")), 0, 0, 1, 2);
+    grid->addWidget(m_from, 1, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("To EMail Address:")), 2, 0, 1, 2);
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray name = "ToEMail" + QByteArray::number(i + 1);
+        m_to[size_t(i)] = addField(name.constData(), i == 0 ? QStringLiteral("Enter To EMail Address to Auto Fill") : QString());
+        grid->addWidget(m_to[size_t(i)], 3 + i % 5, i / 5);
+    }
+    return page;
+}
+
+QLineEdit* TSetConf1::addField(const char* name, const QString& hint)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(name));
+    field->setToolTip(hint);
+    return field;
+}
+
+QCheckBox* TSetConf1::addCheck(const char* name, const QString& caption, const QString& hint)
+{
+    auto* check = new QCheckBox(caption);
+    check->setObjectName(QString::fromLatin1(name));
+    check->setToolTip(hint);
+    return check;
+}
+
+void TSetConf1::showEvent(QShowEvent* event)
+{
+    TGlobals& g = globals();
+    const auto values = roles(g);
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i]->setValue(*values[i]);
+    }
+    m_startBook->setText(g.CurrentAddressBook);
+    m_startSchedule->setText(g.StartUpSchedule);
+    m_picture->setText(g.MainPicturePath);
+    m_showSource->setChecked(g.ShowSourceOption);
+    m_maximize->setChecked(g.MaximizeWindows);
+    m_tips->setChecked(g.QuickTipsAtStart);
+    m_bold->setChecked(g.BoldText);
+    m_grid->setChecked(g.GridLines);
+    m_from->setText(g.FromEMailAddress);
+    for (size_t i = 0; i < m_to.size(); ++i) {
+        m_to[i]->setText(g.ToEMailAddresses[i]);
+    }
+    if (g.OptionsPage == u"C") {
+        m_tabs->setCurrentIndex(0);
+    } else if (g.OptionsPage == u"O") {
+        m_tabs->setCurrentIndex(1);
+    }
+    setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(colorFromValue(g.ButtonTextColor).name()));
+    QDialog::showEvent(event);
+}
+
+void TSetConf1::OKBtnClick()
+{
+    TGlobals& g = globals();
+    const auto values = roles(g);
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        *values[i] = m_boxes[i]->value();
+    }
+    g.CurrentAddressBook = m_startBook->text();
+    g.StartUpSchedule = m_startSchedule->text();
+    g.MainPicturePath = m_picture->text();
+    g.FromEMailAddress = m_from->text();
+    for (size_t i = 0; i < m_to.size(); ++i) {
+        g.ToEMailAddresses[i] = m_to[i]->text();
+    }
+    g.BoldText = m_bold->isChecked();
+    g.GridLines = m_grid->isChecked();
+    g.MaximizeWindows = m_maximize->isChecked();
+    g.QuickTipsAtStart = m_tips->isChecked();
+    m_main->InitColors();
+    const QString error = SaveColors(g.ProgramFolder, g);
+    if (!error.isEmpty()) {
+        Prompts::inform(this, error);
+    }
+    accept();
+}
+
+// Closing after OK or Cancel shows the main picture again; a picture that cannot be loaded keeps the
+// dialog open with the reason, so that the path can be mended or cleared.
+void TSetConf1::done(int result)
+{
+    const QString error = m_main->ShowMainPicture();
+    if (!error.isEmpty()) {
+        Prompts::inform(this, error);
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TSetConf1::HelpBtnClick()
+{
+    m_main->ShowHelp(m_tabs->currentIndex() == 0 ? QStringLiteral("set_varnadesk_colors.htm")
+                                                 : QStringLiteral("set_varnadesk_optns.htm"));
+}
+
+void TSetConf1::Text3DblClick()
+{
+    const QString chosen = Choosers::openFile(this, QStringLiteral("Main Window Picture"), kPictureFilter,
+                                              QStringLiteral("jpg"));
+    if (!chosen.isEmpty()) {
+        globals().MainPicturePath = chosen;
+        m_picture->setText(chosen);
+    }
+}

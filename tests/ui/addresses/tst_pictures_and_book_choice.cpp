@@ -1,0 +1,120 @@
+#include "GuiFixture.h"
+
+#include "core/state/Globals.h"
+#include "core/storage/DataSet.h"
+#include "ui/addresses/AddrPict.h"
+#include "ui/addresses/Address.h"
+#include "ui/addresses/SelAdbk.h"
+#include "ui/common/Choosers.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+// An address's picture with its viewer, and the choice of the current address book.
+class TestPicturesAndBookChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<GuiFixture>();
+        for (const char* book : {"Work", "Smith-Jones", "Family"}) {
+            m_f->folder.addRow(QStringLiteral("AddrBook"), {{"AddrBookName", book}, {"AddrBookDesc", "People"}});
+        }
+        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Family"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Ann"}});
+        m_f->mainWindow();
+    }
+
+    void cleanup() { m_f.reset(); }
+
+    void aChosenPictureIsStoredAndTheViewerShowsIt()
+    {
+        QImage photo(60, 80, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        const QString path = m_f->folder.filePath(QStringLiteral("ann.jpg"));
+        QVERIFY(photo.save(path, "JPEG"));
+        globals().CurrentAddressBook = QStringLiteral("Family");
+        TAddress1* window = m_f->mainWindow().openAddressWindow();
+        Choosers::queueFile(path);
+        GuiFixture::click(window, QStringLiteral("TPictureBtn"));
+        QVERIFY(window->showsPicture());
+        QCOMPARE(window->rows().text(QStringLiteral("PicturePath")), path);
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+
+        QTest::mouseClick(window->findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
+        TAddrPict1* viewer = m_f->mainWindow().pictureWindow();
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Family - Smith - Ann - ") + path);
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
+    void aFileThatIsNotAPictureIsRefused()
+    {
+        m_f->folder.writeFile(QStringLiteral("notes.jpg"), "plain words");
+        globals().CurrentAddressBook = QStringLiteral("Family");
+        TAddress1* window = m_f->mainWindow().openAddressWindow();
+        Choosers::queueFile(m_f->folder.filePath(QStringLiteral("notes.jpg")));
+        GuiFixture::click(window, QStringLiteral("TPictureBtn"));
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY(window->rows().isNull(QStringLiteral("PicturePath")));
+        QVERIFY(!window->showsPicture());
+    }
+
+    void aPathLongerThanTheColumnIsCut()
+    {
+        const QString deep = m_f->folder.filePath(QString(120, u'd'));
+        QVERIFY(QDir().mkpath(deep));
+        const QString path = deep + QStringLiteral("/a-rather-long-picture-name.bmp");
+        QImage photo(4, 4, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        QVERIFY(photo.save(path, "BMP"));
+        globals().CurrentAddressBook = QStringLiteral("Family");
+        TAddress1* window = m_f->mainWindow().openAddressWindow();
+        Choosers::queueFile(path);
+        GuiFixture::click(window, QStringLiteral("TPictureBtn"));
+        QCOMPARE(window->rows().text(QStringLiteral("PicturePath")), path.left(150));
+    }
+
+    void okChoosesTheClickedBookAndCancelKeepsTheCurrentOne()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        GuiFixture::trigger(&main, QStringLiteral("SelectCurrentAddressBook1"));
+        TSelAdbk1* dialog = main.selectBookDialog();
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ListView1"));
+        QStringList names;
+        for (int row = 0; row < list->count(); ++row) {
+            names << list->item(row)->text();
+        }
+        QCOMPARE(names, QStringList({"Family", "Smith-Jones", "Work"}));
+        const QString before = globals().CurrentAddressBook;
+
+        GuiFixture::click(dialog, QStringLiteral("OKBtn1"));
+        QCOMPARE(globals().CurrentAddressBook, before);
+
+        GuiFixture::trigger(&main, QStringLiteral("SelectCurrentAddressBook1"));
+        list->setCurrentRow(1);
+        emit list->itemClicked(list->item(1));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Address Book: Smith-Jones"));
+        GuiFixture::click(dialog, QStringLiteral("CancelBtn"));
+        QCOMPARE(globals().CurrentAddressBook, before);
+        QVERIFY(globals().DialogCancelled);
+
+        GuiFixture::trigger(&main, QStringLiteral("SelectCurrentAddressBook1"));
+        list->setCurrentRow(1);
+        GuiFixture::click(dialog, QStringLiteral("OKBtn1"));
+        QCOMPARE(globals().CurrentAddressBook, QStringLiteral("Smith-Jones"));
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Smith-Jones"));
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(main.openAddressWindow()->book(), QStringLiteral("Smith-Jones"));
+    }
+
+private:
+    std::unique_ptr<GuiFixture> m_f;
+};
+
+QTEST_MAIN(TestPicturesAndBookChoice)
+#include "tst_pictures_and_book_choice.moc"

@@ -1,0 +1,92 @@
+#include "GuiFixture.h"
+
+#include "core/navigation/NavigationModel.h"
+#include "core/state/Globals.h"
+#include "ui/common/ModalDialog.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// What the user does in the login dialog: types PASSWORD and presses the button named BUTTON.
+void answerLogin(const QString& password, const QString& button)
+{
+    ModalDialog::queue([password, button](QDialog& dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Login to Database File"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(password);
+        GuiFixture::click(&dialog, button);
+    });
+}
+
+} // namespace
+
+// A protected database asks for its password once, during start-up.
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theRightPasswordFillsTheTrees()
+    {
+        GuiFixture f(QStringLiteral("open sesame"));
+        answerLogin(QStringLiteral("open sesame"), QStringLiteral("OKBtn1"));
+        TAddrBook1& main = f.mainWindow();
+        QCOMPARE(ModalDialog::waiting(), 0);
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(main.addressTree()->topCount(), 1);
+        QCOMPARE(main.noteTree()->topCount(), 1);
+        QVERIFY(globals().LoginConnectionString.contains(QStringLiteral("Password=open sesame;")));
+        QVERIFY(globals().LoginConnectionString.contains(QStringLiteral("PWD=open sesame;")));
+        QVERIFY(globals().LoginConnectionString.contains(QStringLiteral("User ID=Admin;")));
+        QCOMPARE(globals().DatabasePassword, QString()); // emptied at the end of the start-up
+        QCOMPARE(globals().DatabaseUser, QStringLiteral("Administrator"));
+    }
+
+    void aWrongPasswordShowsTheErrorAndLeavesTheTreesEmpty()
+    {
+        GuiFixture f(QStringLiteral("open sesame"));
+        answerLogin(QStringLiteral("guess"), QStringLiteral("OKBtn1"));
+        TAddrBook1& main = f.mainWindow();
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY2(Prompts::shown().first().contains(QStringLiteral("password")), qPrintable(Prompts::shown().first()));
+        QCOMPARE(main.addressTree()->topCount(), 0);
+        QCOMPARE(globals().DatabasePassword, QStringLiteral("guess"));
+    }
+
+    void cancelGivesUpWithTheFirstError()
+    {
+        GuiFixture f(QStringLiteral("open sesame"));
+        answerLogin(QString(), QStringLiteral("CancelBtn"));
+        TAddrBook1& main = f.mainWindow();
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY(Prompts::shown().first().contains(QStringLiteral("protected by a password")));
+        QCOMPARE(main.addressTree()->topCount(), 0);
+        QVERIFY(!globals().DialogCancelled);
+    }
+
+    void aPasswordTypedOnceServesLaterTables()
+    {
+        GuiFixture f(QStringLiteral("open sesame"));
+        answerLogin(QStringLiteral("open sesame"), QStringLiteral("OKBtn1"));
+        TAddrBook1& main = f.mainWindow();
+        globals().DatabasePassword = QStringLiteral("open sesame");
+        QVERIFY(main.BuildNoteNodes());
+        QCOMPARE(ModalDialog::waiting(), 0);
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
+    void anUnprotectedDatabaseNeverAsks()
+    {
+        GuiFixture f;
+        answerLogin(QStringLiteral("unused"), QStringLiteral("OKBtn1"));
+        f.mainWindow();
+        QCOMPARE(ModalDialog::waiting(), 1);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

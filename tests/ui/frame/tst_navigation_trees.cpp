@@ -1,0 +1,129 @@
+#include "GuiFixture.h"
+
+#include "core/media/IconCache.h"
+#include "core/navigation/NavigationModel.h"
+#include "core/state/Globals.h"
+#include "ui/frame/AddrBook.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+// Clicks NODE in the tree named TREE as the user would: selecting it, then the click.
+void clickNode(TAddrBook1& main, const char* tree, const QModelIndex& node)
+{
+    auto* view = main.findChild<QTreeView*>(QString::fromLatin1(tree));
+    view->setCurrentIndex(node);
+    emit view->clicked(node);
+}
+
+} // namespace
+
+// The three trees: what their nodes read and what a click on them chooses.
+class TestNavigationTrees : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<GuiFixture>();
+        TestFolder& db = m_f->folder;
+        db.addRow("AddrBook", {{"AddrBookName", "Jean-Paul"}, {"AddrBookDesc", "Friends"},
+                               {"DateUpdated", "2026-03-05 14:30:00"}});
+        db.addRow("AddrBook", {{"AddrBookName", "Work"}, {"AddrBookDesc", "Colleagues"}, {"DateUpdated", "2026-01-02 00:00:00"}});
+        m_seven = db.addRow("Addresses", {{"ADBOOKID", "Jean-Paul"}, {"LASTNAME", "Adams"}, {"FIRSTNAME", "Ann"}, {"HOMEPHONE", 1234567.0}});
+        m_eight = db.addRow("Addresses", {{"ADBOOKID", "jean-paul"}, {"LASTNAME", "Brown"}, {"FIRSTNAME", "Bob"}, {"HOMEPHONE", 12345678.0}});
+        m_ten = db.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Lee-Hart"}, {"FIRSTNAME", "Ann"}, {"HOMEPHONE", 5551234567.0}});
+        m_none = db.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Zane"}, {"FIRSTNAME", "Zoë"}});
+        db.addRow("Addresses", {{"ADBOOKID", "Gone"}, {"LASTNAME", "Orphan"}});
+        db.addRow("Schedule", {{"ScheduleName", "Work"}, {"ScheduleDesc", "Office"}});
+        db.addRow("ScheduleDetail", {{"ScheduleName", "Work"}, {"ScheduleEvent", "Lunch"}, {"ScheduleDate", "20120305"},
+                                     {"ScheduleBeginTime", "12:00 Pm"}});
+        db.addRow("ScheduleDetail", {{"ScheduleName", "Old"}, {"ScheduleEvent", "Lost"}, {"ScheduleDate", "20120305"}});
+        db.addRow("NoteBook", {{"NoteBookName", "Ideas"}, {"NoteBookDesc", "Later"}});
+    }
+
+    void cleanup() { m_f.reset(); }
+
+    void nodesReadAsTheirRows()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        NavigationModel* books = main.addressTree();
+        QCOMPARE(books->topCount(), 2);
+        QCOMPARE(books->topText(0), QStringLiteral("Jean-Paul - Friends - 3/5/26 2:30:00 PM"));
+        QCOMPARE(books->topText(1), QStringLiteral("Work - Colleagues - 1/2/26"));
+        QCOMPARE(books->childCount(0), 2); // "jean-paul" belongs to Jean-Paul
+        QCOMPARE(books->childText(0, 0), QStringLiteral("Adams - Ann - 1234567 - %1").arg(m_seven));
+        QCOMPARE(books->childText(0, 1), QStringLiteral("Brown - Bob - (123) 456-78 - %1").arg(m_eight));
+        QCOMPARE(books->childText(1, 0), QStringLiteral("Lee-Hart - Ann - (555) 123-4567 - %1").arg(m_ten));
+        QCOMPARE(books->childText(1, 1), QStringLiteral("Zane - Zoë - 0 - %1").arg(m_none));
+        QCOMPARE(main.scheduleTree()->childCount(0), 1);
+        QCOMPARE(main.scheduleTree()->childText(0, 0), QStringLiteral("Lunch - 03/05/2012 - 12:00 Pm - Work"));
+        QCOMPARE(main.noteTree()->topText(0), QStringLiteral("Ideas - Later - 12/30/99"));
+        QCOMPARE(main.FindBookNode(QStringLiteral("WORK")), 1);
+        QCOMPARE(main.FindBookNode(QStringLiteral("Gone")), -1);
+    }
+
+    void clicksChooseTheCurrentBookAddressScheduleAndNote()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        NavigationModel* books = main.addressTree();
+        clickNode(main, "TreeView1", books->childIndex(1, 0));
+        QCOMPARE(globals().CurrentAddressBook, QStringLiteral("Work"));
+        QCOMPARE(globals().SelectedAddress, QStringLiteral("Work - Lee-Hart - Ann - (555) 123-4567"));
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Work"));
+
+        clickNode(main, "TreeView1", books->topIndex(0));
+        QCOMPARE(globals().CurrentAddressBook, QStringLiteral("Jean-Paul"));
+        QCOMPARE(globals().SelectedAddress, QStringLiteral("Work - Lee-Hart - Ann - (555) 123-4567"));
+
+        clickNode(main, "TreeView2", main.scheduleTree()->childIndex(0, 0));
+        QCOMPARE(globals().CurrentSchedule, QStringLiteral("Work"));
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Work"));
+
+        clickNode(main, "TreeView3", main.noteTree()->topIndex(0));
+        QCOMPARE(globals().CurrentNote, QStringLiteral("Ideas"));
+    }
+
+    void iconFilesAreLoadedOnceAndOtherTypesGetTheDefault()
+    {
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString bitmap = m_f->folder.filePath(QStringLiteral("book.bmp"));
+        const QString jpeg = m_f->folder.filePath(QStringLiteral("book.jpg"));
+        QVERIFY(picture.save(bitmap, "BMP") && picture.save(jpeg, "JPEG"));
+        m_f->folder.addRow("AddrBook", {{"AddrBookName", "Alpha"}, {"AddrBookIcon", bitmap}});
+        m_f->folder.addRow("AddrBook", {{"AddrBookName", "Beta"}, {"AddrBookIcon", " " + bitmap + " "}});
+        m_f->folder.addRow("AddrBook", {{"AddrBookName", "Gamma"}, {"AddrBookIcon", jpeg}});
+        TAddrBook1& main = m_f->mainWindow();
+        NavigationModel* books = main.addressTree();
+        QCOMPARE(books->topImage(0), 3);
+        QCOMPARE(books->topImage(1), 3);
+        QCOMPARE(books->topImage(2), int(IconCache::BookImage));
+        QCOMPARE(main.icons().imageCount(), 4);
+        QCOMPARE(globals().IconCount, 2);
+    }
+
+    void aRebuildKeepsTheSelectedBook()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        clickNode(main, "TreeView1", main.addressTree()->topIndex(1));
+        m_f->folder.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Newcomer"}});
+        QVERIFY(main.BuildBookNodes() && main.BuildAddressNodes());
+        QCOMPARE(main.addressTree()->childCount(1), 3);
+        QCOMPARE(main.findChild<QTreeView*>(QStringLiteral("TreeView1"))->currentIndex(), main.addressTree()->topIndex(1));
+    }
+
+private:
+    std::unique_ptr<GuiFixture> m_f;
+    qint64 m_seven = 0;
+    qint64 m_eight = 0;
+    qint64 m_ten = 0;
+    qint64 m_none = 0;
+};
+
+QTEST_MAIN(TestNavigationTrees)
+#include "tst_navigation_trees.moc"

@@ -1,0 +1,177 @@
+#include "GuiFixture.h"
+
+#include "core/help/HelpPages.h"
+#include "core/state/Globals.h"
+#include "ui/addresses/BookMain.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
+#include "ui/help/About.h"
+#include "ui/help/MDIChild9.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kPages = QStringLiteral(VARNADESK_SOURCE_DIR "/assets/Help");
+
+// Lays the help pages and pictures into the test's program folder, as the run command does.
+void layOutHelp(const TestFolder& folder)
+{
+    for (const auto& [from, to] : {std::pair{kPages, QStringLiteral("Help")},
+                                   std::pair{QStringLiteral(VARNADESK_SOURCE_DIR "/assets/Bmps"), QStringLiteral("Bmps")}}) {
+        QDir().mkpath(folder.filePath(to));
+        for (const QString& name : QDir(from).entryList(QDir::Files)) {
+            QFile::copy(from + u'/' + name, folder.filePath(to + u'/' + name));
+        }
+    }
+}
+
+void activate(QWidget* window)
+{
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activation);
+}
+
+QString pageName(TMDIChild9* help)
+{
+    return QFileInfo(help->shownPage()).fileName();
+}
+
+} // namespace
+
+// The help window, the about box, and the pages themselves.
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<GuiFixture>();
+        layOutHelp(m_f->folder);
+    }
+
+    void cleanup() { m_f.reset(); }
+
+    void helpTwiceFocusesTheOpenWindowAndAnotherWindowChangesItsPage()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        GuiFixture::trigger(&main, QStringLiteral("HelpTableofContents1"));
+        TMDIChild9* help = main.helpWindow();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(pageName(help), QStringLiteral("Index.Htm"));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Varnadesk")));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Help with ") + m_f->folder.path() + QStringLiteral("/Help/Index"));
+        GuiFixture::trigger(&main, QStringLiteral("HelpTableofContents1"));
+        QCOMPARE(main.helpWindow(), help);
+
+        main.bookWindow()->show();
+        GuiFixture::click(main.bookWindow(), QStringLiteral("THelpBtn"));
+        activate(help);
+        QCOMPARE(pageName(help), QStringLiteral("creating_and_maintaining_addrBooks.htm"));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("address book"), Qt::CaseInsensitive));
+    }
+
+    void theSavedGeometryIsCorrectedAndStoredAtClose()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        QCOMPARE(globals().HelpLeft, 1500);
+        main.ShowHelp(QStringLiteral("Index.Htm"));
+        TMDIChild9* help = main.helpWindow();
+        QCOMPARE(help->pos(), QPoint(100, 100));
+        QCOMPARE(help->height(), 1400);
+        help->close();
+        QVERIFY(!globals().HelpWindowOpen);
+        QCOMPARE(globals().HelpLeft, 100);
+        QCOMPARE(globals().HelpHeight, 1400);
+    }
+
+    void theIndexBoxSelectsTheFirstTopicThatBeginsSo()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        main.ShowHelp(QStringLiteral("Index.Htm"));
+        TMDIChild9* help = main.helpWindow();
+        GuiFixture::click(help, QStringLiteral("FindBtn"));
+        QVERIFY(!help->findChild<QWidget*>(QStringLiteral("Panel1"))->isHidden());
+        help->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("print"));
+        auto* topics = help->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        QCOMPARE(topics->count(), 19);
+        QCOMPARE(topics->currentItem()->text(), QStringLiteral("Printing Form Letters"));
+        emit topics->itemDoubleClicked(topics->currentItem());
+        QCOMPARE(pageName(help), QStringLiteral("printing_name_and_address_form_l.htm"));
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
+    void backForwardOtherLetterCasesAndMissingPages()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        main.ShowHelp(QStringLiteral("INDEX.HTM"));
+        TMDIChild9* help = main.helpWindow();
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Varnadesk")));
+        main.ShowHelp(QStringLiteral("E-Mail Address List.htm"));
+        activate(help);
+        QVERIFY(!help->browser()->toPlainText().contains(QStringLiteral("Page not found")));
+        GuiFixture::click(help, QStringLiteral("BackBtn"));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Varnadesk")));
+        GuiFixture::click(help, QStringLiteral("ForwardBtn"));
+        QVERIFY(help->browser()->source().toLocalFile().endsWith(QStringLiteral("E-Mail Address List.htm")));
+        main.ShowHelp(QStringLiteral("no_such_page.htm"));
+        activate(help);
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Page not found")));
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
+    void theAboutBoxShowsTodayAndItsHelp()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        GuiFixture::trigger(&main, QStringLiteral("AboutVarnadesk1"));
+        TAbout1* about = main.aboutBox();
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->findChild<QCalendarWidget*>(QStringLiteral("Calendar1"))->selectedDate(), QDate(2026, 12, 12));
+        GuiFixture::click(about, QStringLiteral("HelpBtn"));
+        QCOMPARE(pageName(main.helpWindow()), QStringLiteral("about_a_varnadesk.htm"));
+        GuiFixture::click(about, QStringLiteral("OKBtn"));
+        QVERIFY(!about->isVisible());
+    }
+
+    // Every page a window asks for exists, and every link between pages leads to a page.
+    void everyAskedPageAndEveryLinkResolves()
+    {
+        static const QRegularExpression asked(QStringLiteral("\"([^\"/]+\\.(?:htm|Htm|HTM))\""));
+        QStringList missing;
+        QDirIterator sources(QStringLiteral(VARNADESK_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        while (sources.hasNext()) {
+            QFile file(sources.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString code = QString::fromUtf8(file.readAll());
+            for (auto match = asked.globalMatch(code); match.hasNext();) {
+                const QString page = match.next().captured(1);
+                if (page != u"no_such_page.htm" && HelpPages::find(kPages, page).isEmpty()) {
+                    missing << page;
+                }
+            }
+        }
+        for (const QString& page : QDir(kPages).entryList({QStringLiteral("*.htm")}, QDir::Files)) {
+            QFile file(kPages + u'/' + page);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            for (const QString& link : HelpPages::linksIn(QString::fromUtf8(file.readAll()))) {
+                if (HelpPages::find(kPages, link).isEmpty()) {
+                    missing << page + QStringLiteral(" -> ") + link;
+                }
+            }
+        }
+        QCOMPARE(missing, QStringList());
+    }
+
+private:
+    std::unique_ptr<GuiFixture> m_f;
+};
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"

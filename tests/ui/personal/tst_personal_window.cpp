@@ -1,0 +1,96 @@
+#include "GuiFixture.h"
+
+#include "core/storage/DataSet.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
+#include "ui/personal/Qorvinelm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+QString textOf(QWidget* window, const char* name)
+{
+    return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+}
+
+} // namespace
+
+// The personal information window: phones through their pattern, the birth date, the table kept open.
+class TestPersonalWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<GuiFixture>();
+        m_window = m_f->mainWindow().personalWindow();
+    }
+
+    void cleanup() { m_f.reset(); }
+
+    void anEmptyTableOpensANewRecord()
+    {
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("EnterandChangePersonalInformation1"));
+        QCOMPARE(m_window->rows().state(), DataSet::State::Insert);
+        QCOMPARE(m_window->rows().dateTime(QStringLiteral("DateCreated")), QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+        QCOMPARE(textOf(m_window, "DBEdit15"), QString());
+        QCOMPARE(m_window->findChild<QComboBox*>(QStringLiteral("DBComboBox1"))->count(), 54);
+    }
+
+    void phonesShowThroughTheirPattern()
+    {
+        m_f->folder.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserPhone", 1234567.0},
+                                                           {"UserBusPhone", 5551234567.0}});
+        m_window->show();
+        QCOMPARE(textOf(m_window, "DBEdit8"), QStringLiteral("() 123-4567"));
+        QCOMPARE(textOf(m_window, "DBEdit9"), QStringLiteral("(555) 123-4567"));
+        typeInto(m_window, QStringLiteral("DBEdit11"), QStringLiteral("5559876543"));
+        GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserCellPhoneNo FROM PersonalInfo")).toDouble(), 5559876543.0);
+        QVERIFY(m_f->folder.scalar(QStringLiteral("SELECT UserFaxNo IS NULL FROM PersonalInfo")).toBool());
+        QCOMPARE(textOf(m_window, "DBEdit11"), QStringLiteral("(555) 987-6543"));
+    }
+
+    void valuesThatAreNotNumbersOrDatesAreRefusedAndTheRestKept()
+    {
+        m_f->folder.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}});
+        m_window->show();
+        typeInto(m_window, QStringLiteral("DBEdit4"), QStringLiteral("1 Elm St"));
+        typeInto(m_window, QStringLiteral("DBEdit8"), QStringLiteral("555-CALL"));
+        typeInto(m_window, QStringLiteral("DBEdit15"), QStringLiteral("31st of never"));
+        QCOMPARE(Prompts::shown().size(), 2);
+        QVERIFY(Prompts::shown()[0].contains(QStringLiteral("555-CALL")));
+        QVERIFY(Prompts::shown()[1].contains(QStringLiteral("not a valid date")));
+        QCOMPARE(m_window->rows().state(), DataSet::State::Edit);
+        typeInto(m_window, QStringLiteral("DBEdit8"), QString());
+        typeInto(m_window, QStringLiteral("DBEdit15"), QStringLiteral("3/5/1990"));
+        GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserAddress || ' ' || UserBirthDateDsp FROM PersonalInfo")).toString(),
+                 QStringLiteral("1 Elm St 1990-03-05 00:00:00"));
+    }
+
+    void aPendingChangeIsSavedAtTheNextShowing()
+    {
+        m_f->folder.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserFirstName", "Zed"}});
+        m_f->folder.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserFirstName", "Ann"}});
+        m_window->show();
+        QCOMPARE(textOf(m_window, "DBEdit2"), QStringLiteral("Ann"));
+        QCOMPARE(m_window->barValue(), 50);
+        typeInto(m_window, QStringLiteral("DBEdit3"), QStringLiteral("Marie"));
+        m_window->close();
+        QCOMPARE(m_f->folder.count(QStringLiteral("PersonalInfo"), QStringLiteral("UserMiddleName = 'Marie'")), 0);
+        m_window->show();
+        QCOMPARE(m_f->folder.count(QStringLiteral("PersonalInfo"), QStringLiteral("UserMiddleName = 'Marie'")), 1);
+    }
+
+private:
+    std::unique_ptr<GuiFixture> m_f;
+    TQorvinelm1* m_window = nullptr;
+};
+
+QTEST_MAIN(TestPersonalWindow)
+#include "tst_personal_window.moc"
