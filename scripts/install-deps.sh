@@ -7,6 +7,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlcipher-dev sqlcipher
     libzip-dev libjpeg-dev libvmime-dev
+    dovecot-imapd dovecot-pop3d python3-aiosmtpd openssl
+    poppler-utils
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Sets up Varnadesk on this machine, builds it with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test.
+# every test, then builds the fuzz targets with clang and runs each for a few seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/test"
+fuzz="$root/build/fuzz"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DVARNADESK_SANITIZE=ON
 cmake --build "$build"
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DVARNADESK_FUZZ=ON
+cmake --build "$fuzz"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$build"
-ctest --output-on-failure --parallel 2
+(cd "$build" && ctest --output-on-failure --parallel 2)
+(cd "$fuzz" && ctest --output-on-failure --parallel 2)
