@@ -4,7 +4,9 @@
 #include "core/state/Clock.h"
 #include "core/storage/DataSet.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace PlannerRows {
 
@@ -77,7 +79,26 @@ Day load(DataSet& rows, const QString& dayKey)
             }
         }
     }
+    // The rows come in the text order of their times, where "1:00 Pm" sorts before "9:00 Am"; the day goes by slot.
+    std::stable_sort(day.items.begin(), day.items.end(),
+                     [](const PlannerItem& a, const PlannerItem& b) { return a.begin < b.begin; });
     return day;
+}
+
+std::vector<int> timeOrder(const DataSet& rows)
+{
+    const int dateColumn = rows.columnIndex(QStringLiteral("ScheduleDate"));
+    const int beginColumn = rows.columnIndex(QStringLiteral("ScheduleBeginTime"));
+    const int stored = rows.recordCount() - (rows.state() == DataSet::State::Insert ? 1 : 0);
+    std::vector<std::pair<QString, int>> keys;
+    std::vector<int> order;
+    for (int row = 0; row < stored; ++row) {
+        keys.emplace_back(rows.valueAt(row, dateColumn).toString(),
+                          TimeSlots::slotOfTwelveHour(rows.valueAt(row, beginColumn).toString()));
+        order.push_back(row);
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    return order;
 }
 
 QString save(DataSet& rows, PlannerItem& item, const QString& schedule, QDate day)

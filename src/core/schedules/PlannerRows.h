@@ -15,12 +15,16 @@ namespace PlannerRows {
 
 struct Day
 {
-    std::vector<PlannerItem> items; // the rows of the day that have a begin slot
+    std::vector<PlannerItem> items; // the rows of the day that have a begin slot, in the order of their slots
     QStringList dates;              // every distinct date key of the schedule, in row order
 };
 
 // Walks every row of ROWS (one schedule's entries in their sort order).
 Day load(DataSet& rows, const QString& dayKey);
+
+// The indexes of ROWS (one schedule's entries) ordered by date, then by begin slot, so that morning
+// entries come before afternoon ones; rows whose begin is no slot text lead their date.
+std::vector<int> timeOrder(const DataSet& rows);
 
 // The item a row shows; none when its begin text is not one of the slot texts.
 std::optional<PlannerItem> itemOf(const DataSet& rows);

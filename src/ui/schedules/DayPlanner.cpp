@@ -284,6 +284,8 @@ void DayPlanner::paintItems(QPainter& painter)
 
 // ---- mouse and keys
 
+// Only the left button drags, moves and resizes; a right press picks what the menu acts on and keeps the
+// chosen span when it lands inside it.
 void DayPlanner::mousePressEvent(QMouseEvent* event)
 {
     finishEditing();
@@ -292,26 +294,39 @@ void DayPlanner::mousePressEvent(QMouseEvent* event)
     if (point.y() < kHeader || point.x() < kSideBar) {
         return;
     }
+    const bool left = event->button() == Qt::LeftButton;
     const int hit = itemAt(point);
     m_dragSlot = slotAt(point.y());
-    m_dragMoved = false;
-    if (hit < 0) {
-        m_selected = -1;
-        m_drag = Drag::Span;
-        m_anchor = m_dragSlot;
-        selectSpan(m_dragSlot, m_dragSlot + 1);
+    m_drag = Drag::None;
+    if (hit >= 0) {
+        selectItem(hit);
+        emit itemEntered(hit);
+        if (left) {
+            const QRect box = itemRect(hit);
+            m_drag = point.y() <= box.top() + kEdge
+                         ? Drag::ResizeTop
+                         : (point.y() >= box.bottom() - kEdge ? Drag::ResizeBottom : Drag::Move);
+        }
         return;
     }
-    selectItem(hit);
-    emit itemEntered(hit);
-    const QRect box = itemRect(hit);
-    m_drag = point.y() <= box.top() + kEdge ? Drag::ResizeTop
-                                             : (point.y() >= box.bottom() - kEdge ? Drag::ResizeBottom : Drag::Move);
+    selectItem(-1);
+    if (!left && m_dragSlot >= m_spanBegin && m_dragSlot < m_spanEnd) {
+        return;
+    }
+    m_anchor = m_dragSlot;
+    selectSpan(m_dragSlot, m_dragSlot + 1);
+    if (left) {
+        m_drag = Drag::Span;
+    }
 }
 
 void DayPlanner::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // A menu or a box may have taken the release; without the button held nothing is dragged.
+        m_drag = Drag::None;
+    }
     if (m_drag == Drag::None) {
         const int hit = itemAt(point);
         const bool onEdge = hit >= 0 && (point.y() <= itemRect(hit).top() + kEdge || point.y() >= itemRect(hit).bottom() - kEdge);
@@ -338,21 +353,22 @@ void DayPlanner::mouseMoveEvent(QMouseEvent* event)
         moved.end = std::clamp(moved.end + delta, moved.begin + 1, TimeSlots::kSlots);
     }
     m_dragSlot = slot;
-    m_dragMoved = true;
     repaint();
+    emit itemChanged(m_selected);
 }
 
-void DayPlanner::mouseReleaseEvent(QMouseEvent*)
+void DayPlanner::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_dragMoved && m_selected >= 0) {
-        emit itemChanged(m_selected);
+    if (event->button() == Qt::LeftButton) {
+        m_drag = Drag::None;
     }
-    m_drag = Drag::None;
-    m_dragMoved = false;
 }
 
 void DayPlanner::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
     const int hit = itemAt(event->position().toPoint());
     if (hit >= 0) {
         startEditing(hit);

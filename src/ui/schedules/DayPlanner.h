@@ -63,7 +63,7 @@ public:
 signals:
     void insertRequested(int begin, int end);
     void itemEntered(int index);
-    void itemChanged(int index); // moved, resized or retyped by the user
+    void itemChanged(int index); // moved, resized or retyped by the user, at each step of a drag
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -100,7 +100,6 @@ private:
     Drag m_drag = Drag::None;
     int m_dragSlot = 0;
     int m_anchor = 0;
-    bool m_dragMoved = false;
     QPlainTextEdit* m_editor = nullptr;
     int m_editing = -1;
 };

@@ -1,9 +1,11 @@
 #include "ui/schedules/EntriesModel.h"
 
+#include "core/schedules/PlannerRows.h"
 #include "core/storage/ColumnValue.h"
 #include "core/storage/DataSet.h"
 #include "core/text/DisplayText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -33,13 +35,24 @@ EntriesModel::EntriesModel(DataSet& rows, QObject* parent)
 void EntriesModel::refresh()
 {
     beginResetModel();
-    m_count = m_rows.isOpen() ? int(m_rows.recordCount()) - (m_rows.state() == DataSet::State::Insert ? 1 : 0) : 0;
+    m_order = PlannerRows::timeOrder(m_rows);
     endResetModel();
+}
+
+int EntriesModel::recordOf(int gridRow) const
+{
+    return gridRow >= 0 && gridRow < rowCount() ? m_order[size_t(gridRow)] : -1;
+}
+
+int EntriesModel::gridRowOf(int record) const
+{
+    const auto found = std::find(m_order.begin(), m_order.end(), record);
+    return found == m_order.end() ? -1 : int(found - m_order.begin());
 }
 
 int EntriesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_count;
+    return parent.isValid() ? 0 : int(m_order.size());
 }
 
 int EntriesModel::columnCount(const QModelIndex& parent) const
@@ -53,7 +66,7 @@ QVariant EntriesModel::data(const QModelIndex& index, int role) const
         return {};
     }
     const GridColumn& column = kColumns[size_t(index.column())];
-    const QVariant value = m_rows.valueAt(index.row(), m_rows.columnIndex(QString::fromLatin1(column.column)));
+    const QVariant value = m_rows.valueAt(recordOf(index.row()), m_rows.columnIndex(QString::fromLatin1(column.column)));
     if (column.isDate) {
         return value.isNull() ? QString() : displayDateTime(dateTimeFromText(value.toString()));
     }

@@ -2,9 +2,11 @@
 
 #include <QAbstractTableModel>
 
+#include <vector>
+
 class DataSet;
 
-// The planner's grid: every entry of the shown schedule, a row each.
+// The planner's grid: every entry of the shown schedule, a row each, by date and then by time of day.
 class EntriesModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -15,6 +17,10 @@ public:
     // Reads the rows again after they changed.
     void refresh();
 
+    // The data set's row (0-based) that grid row GRIDROW shows, and back; -1 when there is none.
+    int recordOf(int gridRow) const;
+    int gridRowOf(int record) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -22,5 +28,5 @@ public:
 
 private:
     DataSet& m_rows;
-    int m_count = 0;
+    std::vector<int> m_order; // for each grid row, the data set's row it shows
 };

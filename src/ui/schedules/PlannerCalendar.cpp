@@ -1,5 +1,6 @@
 #include "ui/schedules/PlannerCalendar.h"
 
+#include <QBoxLayout>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -21,6 +22,28 @@ PlannerCalendar::PlannerCalendar(QWidget* parent)
     if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"))) {
         next->setToolTip(QStringLiteral("Next Month"));
     }
+    addYearButtons();
+}
+
+// The month buttons step by months; these two, outside them on the navigation bar, step by years.
+void PlannerCalendar::addYearButtons()
+{
+    auto* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    auto* row = bar ? qobject_cast<QBoxLayout*>(bar->layout()) : nullptr;
+    if (!row) {
+        return;
+    }
+    const auto button = [this](const char* name, const QString& arrows, const QString& hint, int years) {
+        auto* year = new QToolButton;
+        year->setObjectName(QString::fromLatin1(name));
+        year->setText(arrows);
+        year->setToolTip(hint);
+        year->setAutoRaise(true);
+        connect(year, &QToolButton::clicked, this, [this, years] { setCurrentPage(yearShown() + years, monthShown()); });
+        return year;
+    };
+    row->insertWidget(0, button("PreviousYear", QStringLiteral("\u00AB"), QStringLiteral("Previous Year"), -1));
+    row->addWidget(button("NextYear", QStringLiteral("\u00BB"), QStringLiteral("Next Year"), 1));
 }
 
 void PlannerCalendar::clearMarks()

@@ -4,7 +4,7 @@
 #include <QSet>
 
 // The planner's month calendar: weeks from Sunday, weekends in red, and a yellow circle on each day
-// that holds entries, with the schedule's name as its hint.
+// that holds entries, with the schedule's name as its hint; buttons step by a month and by a year.
 class PlannerCalendar : public QCalendarWidget
 {
     Q_OBJECT
@@ -21,5 +21,7 @@ protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
 
 private:
+    void addYearButtons();
+
     QSet<QDate> m_marked;
 };

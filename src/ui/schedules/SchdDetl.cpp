@@ -22,6 +22,7 @@
 #include "ui/schedules/TextSrch.h"
 
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,7 +83,9 @@ TSchdDetl1::TSchdDetl1(QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) { m_rows->seek(index.row() + 1); });
+    connect(m_grid, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { m_rows->seek(m_entries->recordOf(index.row()) + 1); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TSchdDetl1::DBGrid1RowChange);
     connect(m_planner, &DayPlanner::insertRequested, this,
             [this](int begin, int end) { addCreatedItem(begin, end, true); });
     connect(m_planner, &DayPlanner::itemEntered, this, &TSchdDetl1::Planner1ItemEnter);
@@ -295,7 +298,8 @@ void TSchdDetl1::loadDay()
     if (m_planner->itemCount() >= 2) {
         m_planner->scrollToItem(m_planner->itemCount() - 2);
     }
-    const QDate shown = m_dates.isEmpty() ? Clock::now().date() : TimeSlots::dayOfKey(m_dates.last());
+    const QDate shownDay = TimeSlots::dayOfKey(m_dayKey);
+    const QDate shown = shownDay.isValid() ? shownDay : Clock::now().date();
     m_calendar->setCurrentPage(shown.year(), shown.month());
     m_calendar->setSelectedDate(shown);
     m_entries->refresh();
@@ -327,10 +331,11 @@ void TSchdDetl1::TSwitchBtnClick()
     showDay(day);
 }
 
-// Every item of the day is saved into the row it came from, or a new row that it keeps.
+// Every item of the day is saved into the row it came from, or a new row that it keeps. The items belong
+// to the day that was loaded, even when the picker has already moved on to another date.
 void TSchdDetl1::savePlanner()
 {
-    const QDate day = m_picker->date();
+    const QDate day = TimeSlots::dayOfKey(m_dayKey);
     m_loading = true;
     for (int index = 0; index < std::min(m_planner->itemCount(), TimeSlots::kSlots); ++index) {
         PlannerItem item = m_planner->item(index);
@@ -419,8 +424,8 @@ bool TSchdDetl1::eventFilter(QObject* watched, QEvent* event)
 
 void TSchdDetl1::DBGrid1KeyDown()
 {
-    const QModelIndex current = m_grid->currentIndex();
-    if (!current.isValid() || !m_rows->seek(current.row() + 1)) {
+    const int record = m_entries->recordOf(m_grid->currentIndex().row());
+    if (record < 0 || !m_rows->seek(record + 1)) {
         return;
     }
     const QString question = QStringLiteral("Do You want to Delete Schedule - ") + m_rows->text(kName) + kNodeSeparator
@@ -527,14 +532,23 @@ void TSchdDetl1::Planner1ItemEnter(int index)
     }
 }
 
+// A row made current in the grid by the keys becomes the current row, as a click makes it.
+void TSchdDetl1::DBGrid1RowChange(const QModelIndex& current)
+{
+    const int record = m_entries->recordOf(current.row());
+    if (!m_loading && record >= 0 && record != m_rows->recordNumber() - 1) {
+        m_rows->seek(record + 1);
+    }
+}
+
 // A row made current in the grid selects its item on the planner.
 void TSchdDetl1::DBEdit1Change()
 {
     if (m_opening || m_loading || !m_rows->isOpen()) {
         return;
     }
-    const int row = m_rows->recordNumber() - 1;
-    if (row >= 0 && row < m_entries->rowCount()) {
+    const int row = m_entries->gridRowOf(m_rows->recordNumber() - 1);
+    if (row >= 0) {
         m_grid->selectRow(row);
     }
     const qint64 id = m_rows->integer(QStringLiteral("ID"));

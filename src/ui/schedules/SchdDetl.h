@@ -10,6 +10,7 @@ class QDateEdit;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QModelIndex;
 class QProgressBar;
 class QTableView;
 
@@ -60,6 +61,7 @@ private:
     void askToSave();
     void addCreatedItem(int begin, int end, bool allowsOverlap);
     void Planner1ItemEnter(int item);
+    void DBGrid1RowChange(const QModelIndex& current);
     void DBEdit1Change();
     void DBGrid1KeyDown();
     void changeItemColor(bool text);

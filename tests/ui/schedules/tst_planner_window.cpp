@@ -12,13 +12,18 @@
 #include "ui/schedules/SchdDetl.h"
 #include "ui/schedules/SchdMain.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 // The schedule planner window, driven by its controls.
 class TestPlannerWindow : public QObject
@@ -143,13 +148,26 @@ private slots:
         QCOMPARE(tree->childCount(tree->findTop(QStringLiteral("Work"))), yes ? 5 : 4);
     }
 
+    void aMovedItemSavesInPlaceAndAChangedDayAsksFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("nextDay");
+        QTest::newRow("picker") << "picker" << "20120701";
+        QTest::newRow("Date button") << "Date button" << "20120701";
+        QTest::newRow("Find") << "Find" << "20130101";
+    }
+
+    // The changed day is saved under the date it was loaded for, whatever way the user leaves it.
     void aMovedItemSavesInPlaceAndAChangedDayAsksFirst()
     {
+        QFETCH(QString, how);
+        QFETCH(QString, nextDay);
+        m_f->folder.addRow("ScheduleDetail", {{"ScheduleName", "Zoo"}, {"ScheduleDate", "20130101"},
+                                              {"ScheduleBeginTime", "8:00 Am"}, {"ScheduleEvent", "Feeding"}});
         TSchdDetl1* planner = open();
         DayPlanner* day = planner->planner();
         day->resize(500, 2200);
-        const int standup = 1; // the rows come in the text order of their begin times
-        QCOMPARE(day->item(standup).lines, QStringList{"Standup"});
+        QCOMPARE(day->item(itemNamed(day, "Standup")).begin, 37);
         QWidget* area = day->viewport();
         const auto at = [day](int slot) { return QPoint(DayPlanner::kSideBar + 20, day->slotTop(slot) + 8); };
         QTest::mousePress(area, Qt::LeftButton, {}, at(38));
@@ -157,10 +175,153 @@ private slots:
         QTest::mouseRelease(area, Qt::LeftButton, {}, at(42));
         QVERIFY(planner->changed());
         Prompts::queueAnswer(true);
-        GuiFixture::click(planner, QStringLiteral("TSwitchBtn"));
+        if (how == u"picker") {
+            planner->findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2012, 7, 1));
+        } else if (how == u"Date button") {
+            GuiFixture::click(planner, QStringLiteral("TSwitchBtn"));
+        } else {
+            ModalDialog::queue([](QDialog& search) {
+                search.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("zo"));
+                GuiFixture::click(&search, QStringLiteral("OKBtn1"));
+            });
+            GuiFixture::click(planner, QStringLiteral("TFindBtn"));
+        }
         QCOMPARE(Prompts::shown(), QStringList{"Do You want to Save - Work ?"});
-        QCOMPARE(m_f->folder.count("ScheduleDetail"), 4);
-        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleBeginTime = '10:15 Am' AND ScheduleEndTime = '11:00 Am'"), 1);
+        QCOMPARE(planner->dayKey(), nextDay);
+        QCOMPARE(m_f->folder.count("ScheduleDetail"), 5);
+        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleName = 'Work' AND ScheduleDate = '20120305' AND "
+                                                     "ScheduleEvent = 'Standup' AND ScheduleBeginTime = '10:15 Am' AND "
+                                                     "ScheduleEndTime = '11:00 Am'"),
+                 1);
+        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleName = 'Work' AND ScheduleDate = '20120305' AND "
+                                                     "ScheduleEvent = 'Lunch' AND ScheduleBeginTime = '1:00 Pm'"),
+                 1);
+        QCOMPARE(m_f->folder.count("ScheduleDetail", QStringLiteral("ScheduleDate = '%1' AND ScheduleEvent IN "
+                                                                    "('Standup', 'Lunch')")
+                                                         .arg(nextDay)),
+                 0);
+    }
+
+    // A right press opens the menu, which takes the release; the mouse then moves with no button held.
+    void aRightClickOnAnItemArmsNoDragAndADragAsksToSave()
+    {
+        TSchdDetl1* planner = open();
+        DayPlanner* day = planner->planner();
+        showSlot(day, 36);
+        const int standup = itemNamed(day, "Standup");
+        QTest::mousePress(windowOf(planner), Qt::RightButton, {}, inWindow(day, 38));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(day->selectedItem(), standup);
+        QTest::mouseRelease(windowOf(planner), Qt::RightButton, {}, inWindow(day, 38));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QTest::mouseMove(windowOf(planner), inWindow(day, 42));
+        QCOMPARE(day->item(standup).begin, 37);
+        QVERIFY(!planner->changed());
+        GuiFixture::click(planner, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleEvent = 'Standup' AND ScheduleDate = '20120305' AND "
+                                                     "ScheduleBeginTime = '9:15 Am' AND ScheduleEndTime = '10:00 Am'"),
+                 1);
+
+        QTest::mousePress(windowOf(planner), Qt::LeftButton, {}, inWindow(day, 38));
+        QTest::mouseMove(windowOf(planner), inWindow(day, 42));
+        QTest::mouseRelease(windowOf(planner), Qt::LeftButton, {}, inWindow(day, 42));
+        QCOMPARE(day->item(standup).begin, 41);
+        QVERIFY(planner->changed());
+        Prompts::queueAnswer(true);
+        planner->parentWidget()->close();
+        QCOMPARE(Prompts::shown(), QStringList{"Do You want to Save - Work ?"});
+        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleEvent = 'Standup'"), 1);
+        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleEvent = 'Standup' AND ScheduleDate = '20120305' AND "
+                                                     "ScheduleBeginTime = '10:15 Am' AND ScheduleEndTime = '11:00 Am'"),
+                 1);
+    }
+
+    void aRightClickInsideTheChosenSpanAddsAnItemOverAllOfIt()
+    {
+        TSchdDetl1* planner = open();
+        DayPlanner* day = planner->planner();
+        showSlot(day, 63);
+        QTest::mousePress(windowOf(planner), Qt::LeftButton, {}, inWindow(day, 64));
+        QTest::mouseMove(windowOf(planner), inWindow(day, 68));
+        QTest::mouseRelease(windowOf(planner), Qt::LeftButton, {}, inWindow(day, 68));
+        QCOMPARE(day->spanBegin(), 64);
+        QCOMPARE(day->spanEnd(), 69);
+        QTest::mousePress(windowOf(planner), Qt::RightButton, {}, inWindow(day, 66));
+        QTest::mouseRelease(windowOf(planner), Qt::RightButton, {}, inWindow(day, 66));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto* add = planner->findChild<QAction*>(QStringLiteral("AddItem1"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+        QCOMPARE(day->itemCount(), 3);
+        QCOMPARE(day->item(2).begin, 64);
+        QCOMPARE(day->item(2).end, 69);
+        Prompts::queueAnswer(true);
+        planner->parentWidget()->close();
+        QCOMPARE(Prompts::shown(), QStringList{"Do You want to Save - Work ?"});
+        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleName = 'Work' AND ScheduleDate = '20120305' AND "
+                                                     "ScheduleBeginTime = '4:00 Pm' AND ScheduleEndTime = '5:15 Pm' AND "
+                                                     "ScheduleEvent LIKE 'This schedule item is created%'"),
+                 1);
+    }
+
+    void theGridAndTheDayGoByTheTimeOfDay()
+    {
+        TSchdDetl1* planner = open();
+        QAbstractItemModel* grid = planner->findChild<QTableView*>(QStringLiteral("DBGrid1"))->model();
+        QStringList shown;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            shown << grid->index(row, 1).data().toString() + u' ' + grid->index(row, 4).data().toString();
+        }
+        QCOMPARE(shown, QStringList({"9:15 Am Standup", "1:00 Pm Lunch", "12:00 Pm Picnic", "9:00 Am Review"}));
+        QCOMPARE(planner->planner()->item(0).lines, QStringList{"Standup"});
+        QCOMPARE(planner->planner()->item(1).lines, QStringList{"Lunch"});
+    }
+
+    // The keys move the grid's current row; the data row and the planner's selected item follow it.
+    void theGridKeysMoveTheRowAndSelectItsItem()
+    {
+        TSchdDetl1* planner = open();
+        auto* grid = planner->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        DayPlanner* day = planner->planner();
+        grid->setFocus();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        QCOMPARE(planner->rows().text(QStringLiteral("ScheduleEvent")), QStringLiteral("Standup"));
+        QCOMPARE(day->selectedItem(), itemNamed(day, "Standup"));
+        const QList<std::pair<Qt::Key, QString>> presses{{Qt::Key_Down, "Lunch"},   {Qt::Key_PageDown, "Review"},
+                                                         {Qt::Key_Up, "Picnic"},    {Qt::Key_PageUp, "Standup"},
+                                                         {Qt::Key_Down, "Lunch"}};
+        for (const auto& [key, event] : presses) {
+            QTest::keyClick(grid, key);
+            QCOMPARE(planner->rows().text(QStringLiteral("ScheduleEvent")), event);
+            QCOMPARE(grid->currentIndex().siblingAtColumn(4).data().toString(), event);
+            QCOMPARE(day->selectedItem(), itemNamed(day, event));
+        }
+        Prompts::queueAnswer(true);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QVERIFY(Prompts::shown().value(0).endsWith(QStringLiteral(" - 1:00 Pm ?")));
+        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleEvent = 'Lunch'"), 0);
+        QCOMPARE(m_f->folder.count("ScheduleDetail"), 3);
+    }
+
+    void theCalendarShowsTheMonthOfTheShownDayAndStepsByYears()
+    {
+        TSchdDetl1* planner = open();
+        auto* calendar = planner->findChild<PlannerCalendar*>();
+        QCOMPARE(std::pair(calendar->yearShown(), calendar->monthShown()), std::pair(2012, 3));
+        QCOMPARE(calendar->selectedDate(), QDate(2012, 3, 5));
+        GuiFixture::click(planner, QStringLiteral("TSwitchBtn"));
+        QCOMPARE(std::pair(calendar->yearShown(), calendar->monthShown()), std::pair(2012, 7));
+        QAbstractButton* previousYear = buttonWithHint(calendar, "Previous Year");
+        QAbstractButton* nextYear = buttonWithHint(calendar, "Next Year");
+        QVERIFY(previousYear && nextYear);
+        QTest::mouseClick(previousYear, Qt::LeftButton);
+        QCOMPARE(std::pair(calendar->yearShown(), calendar->monthShown()), std::pair(2011, 7));
+        QTest::mouseClick(nextYear, Qt::LeftButton);
+        QTest::mouseClick(nextYear, Qt::LeftButton);
+        QCOMPARE(std::pair(calendar->yearShown(), calendar->monthShown()), std::pair(2013, 7));
+        QVERIFY(buttonWithHint(calendar, "Previous Month") && buttonWithHint(calendar, "Next Month"));
     }
 
     void theFontReachesTheRowOfAnItemThatHasOne()
@@ -184,6 +345,42 @@ private:
     TSchdDetl1* open()
     {
         return m_f->mainWindow().openPlannerWindow();
+    }
+
+    static int itemNamed(const DayPlanner* day, const QString& text)
+    {
+        for (int index = 0; index < day->itemCount(); ++index) {
+            if (day->item(index).lines.value(0) == text) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+    static QAbstractButton* buttonWithHint(QWidget* root, const QString& hint)
+    {
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+            if (button->toolTip() == hint) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    // Scrolls the planner so that SLOT is the first slot in sight.
+    static void showSlot(DayPlanner* day, int slot)
+    {
+        day->verticalScrollBar()->setValue(slot * DayPlanner::kSlotHeight);
+        QCOMPARE(day->slotTop(slot), DayPlanner::kHeader);
+    }
+
+    // Mouse events sent to the window reach the planner as the user's do: a right press opens the menu.
+    static QWindow* windowOf(QWidget* widget) { return widget->window()->windowHandle(); }
+
+    static QPoint inWindow(DayPlanner* day, int slot)
+    {
+        const QPoint inArea(DayPlanner::kSideBar + 20, day->slotTop(slot) + DayPlanner::kSlotHeight / 2);
+        return windowOf(day)->mapFromGlobal(day->viewport()->mapToGlobal(inArea));
     }
 
     std::unique_ptr<GuiFixture> m_f;
