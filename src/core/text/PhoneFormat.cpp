@@ -5,6 +5,7 @@
 namespace {
 
 const QString kPattern = QStringLiteral("(###) ###-####");
+constexpr int kMostDigits = 10;
 
 } // namespace
 
@@ -42,4 +43,9 @@ QVariant parsePhone(const QString& text, bool& ok)
     }
     ok = true;
     return digits.isEmpty() ? QVariant() : QVariant(digits.toDouble());
+}
+
+QRegularExpression phoneEntryPattern()
+{
+    return QRegularExpression(QStringLiteral("[^0-9]*(?:[0-9][^0-9]*){0,%1}").arg(kMostDigits));
 }

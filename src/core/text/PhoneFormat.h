@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
-
-#include <optional>
 
 // Telephone numbers are kept as numbers and shown through the pattern "(###) ###-####".
 
@@ -14,3 +13,7 @@ QString formatPhone(const QVariant& number);
 // What the user typed, with the pattern's characters dropped, as a number: no value for an empty entry,
 // and nothing at all (an invalid QVariant) when anything but digits remains.
 QVariant parsePhone(const QString& text, bool& ok);
+
+// What a phone field lets the user type: at most ten digits; the pattern's characters, and anything else
+// that parsePhone then refuses, do not count.
+QRegularExpression phoneEntryPattern();

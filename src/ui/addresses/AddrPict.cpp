@@ -10,6 +10,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// What the viewer is asked to show: the picture file and the caption that goes with it.
+QString request()
+{
+    return globals().PictureFile + u'\n' + globals().PictureCaption;
+}
+
+} // namespace
+
 TAddrPict1::TAddrPict1(QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_image(new QLabel)
@@ -31,10 +41,11 @@ void TAddrPict1::showEvent(QShowEvent* event)
     FormShow();
 }
 
-// Every activation loads the picture last asked for, so an open viewer follows the clicks.
+// An activation loads the picture last asked for, so an open viewer follows the clicks; the activation that
+// follows a showing, or the user's coming back to the viewer, finds that request served already.
 bool TAddrPict1::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::WindowActivate && request() != m_served) {
         FormShow();
     }
     return QWidget::event(event);
@@ -43,6 +54,7 @@ bool TAddrPict1::event(QEvent* event)
 void TAddrPict1::FormShow()
 {
     const TGlobals& g = globals();
+    m_served = request();
     const LoadedPicture picture = loadPicture(g.PictureFile);
     if (picture.image.isNull()) {
         Prompts::inform(this, picture.error);

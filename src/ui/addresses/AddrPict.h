@@ -20,4 +20,5 @@ private:
     void FormShow();
 
     QLabel* m_image;
+    QString m_served; // the request (file and caption) last loaded or reported, so that it is served once
 };

@@ -24,8 +24,6 @@ namespace {
 const QString kBook = QStringLiteral("ADBOOKID");
 const QString kLastName = QStringLiteral("LASTNAME");
 const QString kPicturePath = QStringLiteral("PicturePath");
-const QString kPictureFilter =
-    QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.wmf;*.emf|JPEG|*.jpg;*.jpeg|Bitmaps|*.bmp|Icons|*.ico");
 
 } // namespace
 
@@ -158,7 +156,8 @@ void TAddress1::positionAtOpening(const QString& lastName, const QString& firstN
     }
 }
 
-// The address types, read once: types added later are offered by windows opened later.
+// The address types, read once: types added later are offered by windows opened later. The drop-down goes
+// on showing the record's own type, blank when it has none; only the user's pick or typing changes it.
 void TAddress1::fillTypes()
 {
     const TGlobals& g = globals();
@@ -177,9 +176,7 @@ void TAddress1::fillTypes()
     for (types.first(); !types.eof(); types.next()) {
         list->addItem(types.text(QStringLiteral("TPTYPE")));
     }
-    if (list->count() > 0) {
-        list->setCurrentIndex(0);
-    }
+    showRow();
 }
 
 void TAddress1::onNewRecord()
@@ -272,7 +269,7 @@ void TAddress1::DBEdit2Change()
 
 void TAddress1::TPictureBtnClick()
 {
-    const QString chosen = Choosers::openFile(this, QStringLiteral("Picture"), kPictureFilter);
+    const QString chosen = Choosers::openFile(this, QStringLiteral("Picture"), Choosers::pictureFilter());
     if (chosen.isEmpty()) {
         return;
     }
@@ -307,7 +304,7 @@ bool TAddress1::showsPicture() const
 void TAddress1::closeEvent(QCloseEvent* event)
 {
     RecordWindow::closeEvent(event);
-    if (globals().AddressesAdded && frame()) {
+    if (event->isAccepted() && globals().AddressesAdded && frame()) {
         frame()->rebuildTree(TreeRebuild::Addresses);
         globals().AddressesAdded = false;
     }

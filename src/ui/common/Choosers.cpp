@@ -76,6 +76,11 @@ std::optional<QFont> font(QWidget* parent, const QFont& initial)
     return ok ? std::optional<QFont>(chosen) : std::nullopt;
 }
 
+QString pictureFilter()
+{
+    return QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.ico;*.png|JPEG|*.jpg;*.jpeg|Bitmaps|*.bmp|Icons|*.ico|PNG|*.png");
+}
+
 QString qtFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');

@@ -17,6 +17,9 @@ QString saveFile(QWidget* parent, const QString& caption, const QString& filter,
 std::optional<QColor> color(QWidget* parent, const QColor& initial);
 std::optional<QFont> font(QWidget* parent, const QFont& initial);
 
+// The picture files the program can show (JPEG, bitmaps, icons and PNG), for every picture and icon chooser.
+QString pictureFilter();
+
 // "Name|*.a;*.b" as Qt writes it: "Name (*.a *.b)".
 QString qtFilter(const QString& filter);
 

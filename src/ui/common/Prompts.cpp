@@ -8,7 +8,7 @@ namespace {
 struct Script
 {
     bool active = false;
-    QQueue<bool> answers;
+    QQueue<Prompts::Answer> answers;
     QStringList shown;
 };
 
@@ -25,6 +25,11 @@ bool scripted(const QString& text)
     }
     script().shown << text;
     return true;
+}
+
+Prompts::Answer nextAnswer()
+{
+    return script().answers.isEmpty() ? Prompts::Answer::No : script().answers.dequeue();
 }
 
 } // namespace
@@ -48,10 +53,23 @@ void inform(QWidget* parent, const QString& text)
 bool confirm(QWidget* parent, const QString& text)
 {
     if (scripted(text)) {
-        return !::script().answers.isEmpty() && ::script().answers.dequeue();
+        return nextAnswer() == Answer::Yes;
     }
     return QMessageBox::question(parent, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+Answer ask(QWidget* parent, const QString& text)
+{
+    if (scripted(text)) {
+        return nextAnswer();
+    }
+    switch (QMessageBox::question(parent, kApplicationTitle, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
 }
 
 void script()
@@ -61,7 +79,12 @@ void script()
 
 void queueAnswer(bool yes)
 {
-    ::script().answers.enqueue(yes);
+    queueAnswer(yes ? Answer::Yes : Answer::No);
+}
+
+void queueAnswer(Answer answer)
+{
+    ::script().answers.enqueue(answer);
 }
 
 QStringList shown()

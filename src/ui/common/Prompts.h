@@ -18,10 +18,15 @@ void inform(QWidget* parent, const QString& text);
 // A question titled with the application title, with Yes and No; true only for Yes.
 bool confirm(QWidget* parent, const QString& text);
 
-// For tests: from now on no box appears; confirm() takes the queued answers in order (No when none is
-// left), and every text shown is kept.
+enum class Answer { Yes, No, Cancel };
+// A question titled with the application title, with Yes, No and Cancel.
+Answer ask(QWidget* parent, const QString& text);
+
+// For tests: from now on no box appears; confirm() and ask() take the queued answers in order (No when
+// none is left; confirm() takes Cancel as No), and every text shown is kept.
 void script();
 void queueAnswer(bool yes);
+void queueAnswer(Answer answer);
 QStringList shown();
 void clearShown();
 

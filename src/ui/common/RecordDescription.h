@@ -15,12 +15,12 @@ enum class FieldKind {
     Key,      // the row's name: read-only on saved rows where the window locks its key
     Memo,     // several lines
     IconPath, // a picture file's path; a double-click chooses the file, the picture shows beside it
-    Phone,    // a number shown through "(###) ###-####"
+    Phone,    // a number shown through "(###) ###-####"; at most ten digits can be typed
     Number,   // a number shown plainly
-    Date,     // a date typed in the user's short date format
+    Date,     // a date in the user's date order with a four-digit year, shown and read back alike
     States,   // a drop-down of state codes that takes free text too
     Display,  // a date stamp, shown only
-    DateMask, // a date typed through the mask "99/99/9999"
+    DateMask, // the same, typed through an edit mask of that form ("__/__/____" before anything is typed)
     Check,    // a yes/no column as a check box; the label is its caption
     Choice,   // a list of the field's items to pick one from
     Types,    // a drop-down of address types, filled by the window, that takes free text too
@@ -64,7 +64,7 @@ enum class BarRule {
 };
 
 enum class MenuStyle {
-    FileAndEdit, // File "C&lose"; Edit whose Cut empties the focused field's column
+    FileAndEdit, // File "C&lose"; Edit whose Cut empties the focused field's column, unless it is read-only
     SharedEdit,  // Edit with the usual cut, copy and paste
     MergedEdit,  // a child window's Edit, in the main window's menu bar while the window is active
 };

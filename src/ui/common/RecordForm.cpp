@@ -5,6 +5,7 @@
 #include "core/media/PictureLoader.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/Schema.h"
+#include "core/text/DateEntry.h"
 #include "core/text/DisplayText.h"
 #include "core/text/PhoneFormat.h"
 #include "ui/common/Choosers.h"
@@ -17,20 +18,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kPictureFilter =
-    QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.emf;*.wmf|All Files|*");
 
 const QStringList kStates = {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID",
                              "IL", "IN", "KS", "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC",
@@ -41,19 +39,6 @@ bool typedThenStored(FieldKind kind)
 {
     return kind == FieldKind::Phone || kind == FieldKind::Number || kind == FieldKind::Date
            || kind == FieldKind::DateMask;
-}
-
-QDate dateFromText(const QString& text)
-{
-    const QLocale locale;
-    for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), QStringLiteral("M/d/yyyy"),
-                                  QStringLiteral("yyyy-MM-dd")}) {
-        const QDate day = locale.toDate(text.trimmed(), format);
-        if (day.isValid()) {
-            return day.year() < 1930 && format.count(u'y') == 2 ? day.addYears(100) : day;
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -161,6 +146,7 @@ QWidget* RecordWindow::buildForm()
     auto* grid = new QGridLayout(form);
     int row = -1;
     int column = 0;
+    int memoRow = -1;
     for (const FieldDescription& described : m_description.fields) {
         const bool captioned = described.kind != FieldKind::Check;
         if (described.line < 0) {
@@ -172,6 +158,9 @@ QWidget* RecordWindow::buildForm()
         }
         QWidget* widget = makeField(described);
         grid->addWidget(widget, row, column++, 1, described.kind == FieldKind::Memo ? 4 : 1);
+        if (described.kind == FieldKind::Memo && memoRow < 0) {
+            memoRow = row;
+        }
         if (described.kind == FieldKind::IconPath) {
             m_picture = new QLabel;
             m_picture->setObjectName(QStringLiteral("Image1"));
@@ -193,7 +182,8 @@ QWidget* RecordWindow::buildForm()
         m_searchLabel->setVisible(m_description.findLabelAlwaysShown);
         m_search->hide();
     }
-    grid->setRowStretch(row + 1, 1);
+    // The memo takes the height the window has beyond its other fields; without one, the space stays below them.
+    grid->setRowStretch(memoRow >= 0 ? memoRow : row + 1, 1);
     grid->setColumnStretch(1, 1);
     return form;
 }
@@ -248,9 +238,9 @@ QWidget* RecordWindow::makeField(const FieldDescription& described)
     } else {
         auto* line = new QLineEdit;
         if (described.kind == FieldKind::Phone) {
-            line->setMaxLength(14);
+            line->setValidator(new QRegularExpressionValidator(phoneEntryPattern(), line));
         } else if (described.kind == FieldKind::DateMask) {
-            line->setInputMask(QStringLiteral("00/00/9999;_"));
+            line->setInputMask(entryDateMask());
         } else if (length > 0) {
             line->setMaxLength(length);
         }
@@ -285,7 +275,7 @@ void RecordWindow::bindField(const FieldDescription& described, QWidget* widget)
     if (described.kind == FieldKind::IconPath) {
         connect(line, &QLineEdit::textChanged, this, &RecordWindow::iconTextChanged);
         onDoubleClick(line, [this, described, line] {
-            const QString chosen = Choosers::openFile(this, described.label, kPictureFilter);
+            const QString chosen = Choosers::openFile(this, described.label, Choosers::pictureFilter());
             if (!chosen.isEmpty() && requireTable() && m_rows->edit()) {
                 line->setText(chosen);
                 storeField(described);
@@ -299,8 +289,8 @@ QString RecordWindow::shownText(const FieldDescription& described) const
     const QVariant value = m_rows->value(described.column);
     switch (described.kind) {
     case FieldKind::Phone: return formatPhone(value);
-    case FieldKind::Date: return value.isNull() ? QString() : QLocale().toString(m_rows->dateTime(described.column).date(), QLocale::ShortFormat);
-    case FieldKind::DateMask: return value.isNull() ? QString() : m_rows->dateTime(described.column).date().toString(QStringLiteral("MM/dd/yyyy"));
+    case FieldKind::Date:
+    case FieldKind::DateMask: return value.isNull() ? QString() : entryDateText(m_rows->dateTime(described.column).date());
     case FieldKind::Display: return value.isNull() ? QString() : displayDateTime(m_rows->dateTime(described.column));
     default: return m_rows->text(described.column);
     }
@@ -322,7 +312,9 @@ void RecordWindow::showRow()
                 memo->setPlainText(text);
             }
         } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
-            list->setCurrentText(text);
+            // The entry of that text is picked, so that picking another is a change; free text stands alone.
+            list->setCurrentIndex(list->findText(text, Qt::MatchExactly));
+            list->setEditText(text);
         } else if (auto* display = qobject_cast<QLabel*>(widget)) {
             display->setText(text);
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
@@ -353,9 +345,9 @@ bool RecordWindow::storeField(const FieldDescription& described)
     } else if (auto* choices = qobject_cast<QListWidget*>(widget)) {
         text = choices->currentItem() ? choices->currentItem()->text() : QString();
     }
-    if (described.kind == FieldKind::DateMask) {
-        text.remove(u' ');
-        text = text == QStringLiteral("//") ? QString() : text;
+    const bool isDate = described.kind == FieldKind::Date || described.kind == FieldKind::DateMask;
+    if (isDate && isBlankEntryDate(text)) {
+        text.clear();
     }
     QVariant value = text;
     if (auto* check = qobject_cast<QCheckBox*>(widget)) {
@@ -368,10 +360,10 @@ bool RecordWindow::storeField(const FieldDescription& described)
             showError(QStringLiteral("'%1' is not a valid telephone number: enter digits only.").arg(text));
             return false;
         }
-    } else if ((described.kind == FieldKind::Date || described.kind == FieldKind::DateMask) && !text.trimmed().isEmpty()) {
-        const QDate day = dateFromText(text);
+    } else if (isDate && !text.isEmpty()) {
+        const QDate day = readEntryDate(text);
         if (!day.isValid()) {
-            showError(QStringLiteral("'%1' is not a valid date.").arg(text));
+            showError(QStringLiteral("'%1' is not a valid date: enter it as %2.").arg(text, entryDateFormat()));
             return false;
         }
         value = day;

@@ -12,11 +12,47 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// Hands Ctrl+X in a text field to the window's Cut, so that the key does what Edit > Cut does: left alone,
+// an editable field cuts only its selection and a read-only one leaves the key to whichever shortcut is on.
+class CutKeyFilter : public QObject
+{
+public:
+    CutKeyFilter(QObject* parent, std::function<void()> cut)
+        : QObject(parent)
+        , m_cut(std::move(cut))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (!keyEvent || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cut)) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (event->type() == QEvent::KeyPress) {
+            m_cut();
+        }
+        event->accept();
+        return true;
+    }
+
+private:
+    std::function<void()> m_cut;
+};
+
+} // namespace
 
 RecordWindow::RecordWindow(QWidget* parent, RecordDescription described)
     : QWidget(parent)
@@ -30,6 +66,7 @@ RecordWindow::RecordWindow(QWidget* parent, RecordDescription described)
     buildMenus(layout);
     buildToolbar(layout);
     layout->addWidget(buildForm(), 1);
+    routeCutKeys();
     if (!m_description.fixedSize.isEmpty()) {
         setFixedSize(m_description.fixedSize);
     }
@@ -56,6 +93,19 @@ RecordWindow::RecordWindow(QWidget* parent, RecordDescription described)
 }
 
 RecordWindow::~RecordWindow() = default;
+
+void RecordWindow::routeCutKeys()
+{
+    auto* filter = new CutKeyFilter(this, [this] { clipboard("cut"); });
+    for (const auto& [name, widget] : m_fields) {
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)) {
+            widget->installEventFilter(filter);
+        }
+    }
+    if (m_search) {
+        m_search->installEventFilter(filter);
+    }
+}
 
 QWidget* RecordWindow::field(const QString& name) const
 {
@@ -99,6 +149,10 @@ void RecordWindow::FormShow()
 bool RecordWindow::openRows()
 {
     const TGlobals& g = globals();
+    // A table left open while the window was hidden is read again: other windows may have changed it.
+    if (m_rows->isOpen() && !hasUnsavedChange()) {
+        m_rows->close();
+    }
     if (!m_rows->isOpen()) {
         m_rows->setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
         m_rows->setTableName(m_description.table);
@@ -157,9 +211,7 @@ void RecordWindow::ADODataSet1BeforePost()
 void RecordWindow::ADODataSet1MoveComplete()
 {
     showRow();
-    if (m_description.locksKey) {
-        lockKey(true);
-    }
+    lockStoredKey();
     if (m_description.bar == BarRule::Moves) {
         setBarToPosition();
     }
@@ -167,15 +219,30 @@ void RecordWindow::ADODataSet1MoveComplete()
 
 void RecordWindow::ADODataSet1AfterEdit()
 {
-    if (m_description.locksKey) {
-        lockKey(true);
-    }
+    lockStoredKey();
 }
 
 void RecordWindow::lockKey(bool locked)
 {
     if (const FieldDescription* key = keyField()) {
         static_cast<QLineEdit*>(m_fields[key->name])->setReadOnly(locked);
+    }
+}
+
+// The key of a row that exists in the file never changes; a new row, or none on an empty table, takes one.
+void RecordWindow::lockStoredKey()
+{
+    if (m_description.locksKey) {
+        lockKey(m_rows->state() != DataSet::State::Insert && m_rows->recordNumber() > 0);
+    }
+}
+
+// An emptied table starts a new row, as opening does, so that a name can be typed again.
+void RecordWindow::startRowOnEmptyTable()
+{
+    if (m_rows->isOpen() && m_rows->isEmpty()) {
+        editAgain();
+        setBar(0);
     }
 }
 
@@ -247,9 +314,7 @@ void RecordWindow::TEditBtnClick()
 {
     if (requireTable()) {
         editAgain();
-        if (m_description.locksKey) {
-            lockKey(true);
-        }
+        lockStoredKey();
     }
 }
 
@@ -273,16 +338,23 @@ bool RecordWindow::checksPass()
     return true;
 }
 
-void RecordWindow::TSaveBtnClick()
+bool RecordWindow::saveRow()
 {
     if (!requireTable() || !storePendingFields() || !checksPass()) {
-        return;
+        return false;
     }
     if (!m_rows->post()) {
         showError(m_rows->lastError());
-        return;
+        return false;
     }
-    editAgain();
+    return true;
+}
+
+void RecordWindow::TSaveBtnClick()
+{
+    if (saveRow()) {
+        editAgain();
+    }
 }
 
 void RecordWindow::TCancelBtnClick()
@@ -290,7 +362,16 @@ void RecordWindow::TCancelBtnClick()
     if (requireTable()) {
         m_rows->cancel();
         showRow();
+        startRowOnEmptyTable();
     }
+}
+
+// The key field's text, unless the window names the row by another field.
+QString RecordWindow::rowName() const
+{
+    const QString nameField = m_description.deleteNameField.isEmpty() && keyField() ? keyField()->name : m_description.deleteNameField;
+    const auto* nameEdit = qobject_cast<QLineEdit*>(field(nameField));
+    return nameEdit ? nameEdit->text() : QString();
 }
 
 // Whether a row of the dependent table names NAME; no value when that table cannot be read.
@@ -318,9 +399,7 @@ void RecordWindow::TDeleteBtnClick()
     if (!requireTable()) {
         return;
     }
-    const QString nameField = m_description.deleteNameField.isEmpty() && keyField() ? keyField()->name : m_description.deleteNameField;
-    const auto* nameEdit = qobject_cast<QLineEdit*>(m_fields[nameField]);
-    const QString name = nameEdit ? nameEdit->text() : QString();
+    const QString name = rowName();
     if (m_description.inUse) {
         const std::optional<bool> used = isInUse(name.trimmed());
         if (!used) {
@@ -338,6 +417,7 @@ void RecordWindow::TDeleteBtnClick()
         showError(m_rows->lastError());
     }
     showRow();
+    startRowOnEmptyTable();
 }
 
 void RecordWindow::TFindBtnClick()
@@ -382,7 +462,8 @@ void RecordWindow::THelpBtnClick()
 // ---- clipboard
 
 // Copy and Paste act on the focused field as text fields do; the pattern's Cut takes the field's whole text
-// and empties its column. The windows with the usual edit actions act on any text field.
+// and empties its column. The windows with the usual edit actions act on any text field, and so do all in
+// the search box. A read-only field is only copied from.
 void RecordWindow::clipboard(const char* operation)
 {
     QWidget* focused = focusWidget();
@@ -393,31 +474,80 @@ void RecordWindow::clipboard(const char* operation)
     }
     auto* line = qobject_cast<QLineEdit*>(focused);
     auto* memo = qobject_cast<QPlainTextEdit*>(focused);
-    const bool usual = m_description.menus == MenuStyle::SharedEdit;
+    const bool usual = m_description.menus == MenuStyle::SharedEdit || (focused && focused == m_search);
     if ((!line && !memo) || (!usual && !bound)) {
         return;
     }
-    if (!usual && qstrcmp(operation, "cut") == 0) {
-        line ? line->selectAll() : memo->selectAll();
-        line ? line->copy() : memo->copy();
-        const bool text = bound->kind == FieldKind::Text || bound->kind == FieldKind::Key || bound->kind == FieldKind::Memo
-                          || bound->kind == FieldKind::IconPath;
-        if (!m_rows->setValue(bound->column, text ? QVariant(QStringLiteral("")) : QVariant())) {
-            showError(m_rows->lastError());
+    const bool cut = qstrcmp(operation, "cut") == 0;
+    const bool copy = qstrcmp(operation, "copy") == 0;
+    const bool readOnly = line ? line->isReadOnly() : memo->isReadOnly();
+    if (cut && (readOnly || !usual)) {
+        if (!usual) {
+            line ? line->selectAll() : memo->selectAll();
         }
-        showRow();
+        line ? line->copy() : memo->copy();
+        if (!readOnly) {
+            emptyColumn(*bound);
+        }
+        return;
+    }
+    if (readOnly && !copy) {
         return;
     }
     QMetaObject::invokeMethod(focused, operation);
-    if (bound && qstrcmp(operation, "copy") != 0) {
+    if (bound && !copy) {
         storeField(*bound);
     }
 }
 
+void RecordWindow::emptyColumn(const FieldDescription& bound)
+{
+    const bool text = bound.kind == FieldKind::Text || bound.kind == FieldKind::Key || bound.kind == FieldKind::Memo
+                      || bound.kind == FieldKind::IconPath;
+    if (!m_rows->setValue(bound.column, text ? QVariant(QStringLiteral("")) : QVariant())) {
+        showError(m_rows->lastError());
+    }
+    showRow();
+}
+
 // ---- closing
+
+bool RecordWindow::hasUnsavedChange() const
+{
+    if (!m_rows->isOpen()) {
+        return false;
+    }
+    for (const auto& [name, typed] : m_pending) {
+        if (typed) {
+            return true;
+        }
+    }
+    return m_rows->isModified();
+}
+
+// A changed row is saved through the Save checks, dropped, or kept with the window open, as the user answers.
+bool RecordWindow::mayClose()
+{
+    if (!hasUnsavedChange()) {
+        return true;
+    }
+    switch (Prompts::ask(this, QStringLiteral("Do You want to Save - ") + rowName() + QStringLiteral(" ?"))) {
+    case Prompts::Answer::Yes: return saveRow();
+    case Prompts::Answer::No:
+        m_rows->cancel();
+        showRow();
+        return true;
+    case Prompts::Answer::Cancel: return false;
+    }
+    return false;
+}
 
 void RecordWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     if (m_description.closesTableOnClose) {
         m_rows->close();
     }

@@ -31,6 +31,8 @@ public:
     QWidget* field(const QString& name) const;
     int barValue() const;
     bool refreshWanted() const { return m_refresh; }
+    // Whether the current row holds typing that is not yet saved.
+    bool hasUnsavedChange() const;
 
     // Connects and positions the table: with the base connection, then once more after the login;
     // searches for KEY when it is not blank, otherwise goes to the first row; then edit mode.
@@ -68,11 +70,17 @@ protected:
     bool openRows();
     void showRow();
     void lockKey(bool locked);
+    // Locks the key field on a row that exists in the file and unlocks it otherwise, where the window locks keys.
+    void lockStoredKey();
     void editAgain();
     void showError(const QString& error);
     bool storeField(const FieldDescription& field);
     bool storePendingFields();
     bool requireTable();
+    // Save: the typing stored, the checks passed and the row written; false when one of them fails.
+    bool saveRow();
+    // The text that names the current row in the window's questions.
+    QString rowName() const;
 
     // Show: the colours, the table opened and positioned, the bar at 0, the refresh flag cleared.
     virtual void FormShow();
@@ -104,7 +112,11 @@ private:
 
     bool checksPass();
     std::optional<bool> isInUse(const QString& name);
+    void routeCutKeys();
     void clipboard(const char* operation);
+    void emptyColumn(const FieldDescription& field);
+    void startRowOnEmptyTable();
+    bool mayClose();
     const FieldDescription* keyField() const;
 
     RecordDescription m_description;

@@ -23,6 +23,7 @@
 #include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/ModalDialog.h"
+#include "ui/common/RecordWindow.h"
 #include "ui/frame/DBLogin.h"
 #include "ui/frame/PictureArea.h"
 #include "ui/frame/SetConf.h"
@@ -159,10 +160,21 @@ bool TAddrBook1::buildAllTrees()
     return BuildBookNodes() && BuildAddressNodes() && BuildScheduleNodes() && BuildEntryNodes() && BuildNoteNodes();
 }
 
+// The child windows, then the record windows on show, are asked to close first; one that its user keeps open
+// with an unsaved change keeps the program running.
 void TAddrBook1::closeEvent(QCloseEvent* event)
 {
     for (QMdiSubWindow* child : m_area->subWindowList(QMdiArea::CreationOrder)) {
-        child->close();
+        if (!child->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (RecordWindow* window : findChildren<RecordWindow*>(Qt::FindDirectChildrenOnly)) {
+        if (window->isVisible() && !window->close()) {
+            event->ignore();
+            return;
+        }
     }
     m_geometry = {x(), y(), height(), width()};
     SaveOptions(globals().ProgramFolder + QStringLiteral("/Options.INI"), globals(), m_geometry);

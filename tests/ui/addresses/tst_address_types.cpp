@@ -58,10 +58,12 @@ private slots:
         QCOMPARE(m_f->folder.count(QStringLiteral("AddrType")), 4);
     }
 
-    void closingDropsAnUnsavedChange()
+    void closingWithAnUnsavedChangeAsksAndNoDropsIt()
     {
         typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Unsaved"));
-        m_window->close();
+        Prompts::queueAnswer(Prompts::Answer::No);
+        QVERIFY(m_window->close());
+        QCOMPARE(Prompts::shown(), QStringList{"Do You want to Save - Business ?"});
         QVERIFY(!m_window->rows().isOpen());
         QCOMPARE(m_f->folder.count(QStringLiteral("AddrType"), QStringLiteral("TPDESC = 'Unsaved'")), 0);
     }

@@ -4,12 +4,15 @@
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
 #include "ui/addresses/Address.h"
+#include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeView>
@@ -56,7 +59,7 @@ private slots:
         QCOMPARE(shown(window, "DBEdit1"), QStringLiteral("Empty"));
         QVERIFY(!window->findChild<QLineEdit*>(QStringLiteral("DBEdit1"))->isReadOnly());
         QCOMPARE(window->rows().dateTime(QStringLiteral("DateCreated")), QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
-        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("DBComboBox2"))->currentText(), QStringLiteral("Friend"));
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("DBComboBox2"))->currentText(), QString());
     }
 
     void aBookWithAQuoteShowsExactlyItsAddresses()
@@ -165,15 +168,138 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         TAddress1* family = open("Family");
+        globals().CurrentAddressBook = QStringLiteral("O'Brien");
         globals().SelectedAddress = QStringLiteral("O'Brien - Doyle - Di - 0");
         TAddress1* obrien = main.openAddressWindow(QStringLiteral("Name & Address - ") + globals().SelectedAddress);
-        globals().CurrentAddressBook = QStringLiteral("Family");
-        QCOMPARE(family->book(), QStringLiteral("Family"));
-        QCOMPARE(obrien->book(), QStringLiteral("Family"));
+        globals().CurrentAddressBook = QStringLiteral("Empty");
         QCOMPARE(main.findChild<QComboBox*>(QStringLiteral("CMBADDRESS"))->count(), 2);
         QCOMPARE(main.findChild<QComboBox*>(QStringLiteral("CMBADDRESS"))->itemText(1),
                  QStringLiteral("Name & Address - O'Brien - Doyle - Di - 0"));
         QCOMPARE(family->rows().recordCount(), 4);
+        QCOMPARE(obrien->rows().recordCount(), 2);
+        QCOMPARE(shown(obrien, "DBEdit2"), QStringLiteral("Doyle"));
+        for (TAddress1* window : {family, obrien}) {
+            GuiFixture::click(window, QStringLiteral("TAddBtn"));
+            typeInto(window, QStringLiteral("DBEdit2"), QStringLiteral("Newcomer"));
+            GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        }
+        QCOMPARE(family->book(), QStringLiteral("Family"));
+        QCOMPARE(obrien->book(), QStringLiteral("O'Brien"));
+        QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("ADBOOKID = 'Family'")), 5);
+        QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("ADBOOKID = 'O''Brien'")), 3);
+        QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("LASTNAME = 'Newcomer' AND ADBOOKID = 'Empty'")), 0);
+    }
+
+    void theTypeShownIsTheRecordsOwnAndChangesOnlyWhenPicked()
+    {
+        m_f->folder.addRow(QStringLiteral("AddrType"), {{"TPTYPE", "Business"}});
+        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Empty"}, {"LASTNAME", "Ames"}, {"ADTYPE", "Friend"}});
+        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Empty"}, {"LASTNAME", "Burns"}});
+        TAddress1* window = open("Empty");
+        auto* types = window->findChild<QComboBox*>(QStringLiteral("DBComboBox2"));
+        QCOMPARE(types->count(), 2);
+        QCOMPARE(types->currentText(), QStringLiteral("Friend"));
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        GuiFixture::click(window, QStringLiteral("TNextBtn"));
+        QCOMPARE(types->currentText(), QString());
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        const auto stored = [this](const char* lastName) {
+            return m_f->folder.scalar(QStringLiteral("SELECT coalesce(ADTYPE, 'none') FROM Addresses WHERE LASTNAME = '%1'")
+                                          .arg(QString::fromLatin1(lastName))).toString();
+        };
+        QCOMPARE(stored("Ames"), QStringLiteral("Friend"));
+        QCOMPARE(stored("Burns"), QStringLiteral("none"));
+
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(types->currentText(), QStringLiteral("Business"));
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(stored("Burns"), QStringLiteral("Business"));
+        GuiFixture::click(window, QStringLiteral("TFirstBtn"));
+        QCOMPARE(types->currentText(), QStringLiteral("Friend"));
+        QTest::keyClick(types, Qt::Key_Up);
+        GuiFixture::click(window, QStringLiteral("TNextBtn"));
+        QCOMPARE(stored("Ames"), QStringLiteral("Business"));
+    }
+
+    void theBirthDateShownReadsBackAsTheSameDay_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("en_US") << "en_US" << "1990-04-03 00:00:00" << "04/03/1990";
+        QTest::newRow("en_GB") << "en_GB" << "1990-04-03 00:00:00" << "03/04/1990";
+        QTest::newRow("de_DE") << "de_DE" << "1990-04-03 00:00:00" << "03.04.1990";
+        QTest::newRow("en_US before 1930") << "en_US" << "1925-12-01 00:00:00" << "12/01/1925";
+        QTest::newRow("en_GB before 1930") << "en_GB" << "1925-12-01 00:00:00" << "01/12/1925";
+        QTest::newRow("de_DE before 1930") << "de_DE" << "1925-12-01 00:00:00" << "01.12.1925";
+    }
+
+    void theBirthDateShownReadsBackAsTheSameDay()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, stored);
+        QFETCH(QString, display);
+        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Empty"}, {"LASTNAME", "Born"}, {"BIRTHDATE", stored}});
+        QLocale::setDefault(QLocale(locale));
+        TAddress1* window = open("Empty");
+        QCOMPARE(shown(window, "DBEdit17"), display);
+        GuiFixture::click(window, QStringLiteral("TAddBtn"));
+        typeInto(window, QStringLiteral("DBEdit2"), QStringLiteral("Copy"));
+        typeInto(window, QStringLiteral("DBEdit17"), display);
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT BIRTHDATE FROM Addresses WHERE LASTNAME = 'Copy'")).toString(), stored);
+        QCOMPARE(shown(window, "DBEdit17"), display);
+    }
+
+    void aPhoneShownSavesBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("ten digits") << "5551234567" << 5551234567.0 << "(555) 123-4567";
+        QTest::newRow("seven digits") << "1234567" << 1234567.0 << "() 123-4567";
+        QTest::newRow("through the pattern") << "(555) 987-6543" << 5559876543.0 << "(555) 987-6543";
+        QTest::newRow("an eleventh digit is not taken") << "15551234567" << 1555123456.0 << "(155) 512-3456";
+    }
+
+    void aPhoneShownSavesBackUnchanged()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, display);
+        TAddress1* window = open("Empty");
+        const auto storedPhone = [this](const char* lastName) {
+            return m_f->folder.scalar(QStringLiteral("SELECT HOMEPHONE FROM Addresses WHERE LASTNAME = '%1'")
+                                          .arg(QString::fromLatin1(lastName))).toDouble();
+        };
+        typeInto(window, QStringLiteral("DBEdit2"), QStringLiteral("First"));
+        typeInto(window, QStringLiteral("DBEdit8"), typed);
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(storedPhone("First"), stored);
+        QCOMPARE(shown(window, "DBEdit8"), display);
+        GuiFixture::click(window, QStringLiteral("TAddBtn"));
+        typeInto(window, QStringLiteral("DBEdit2"), QStringLiteral("Second"));
+        typeInto(window, QStringLiteral("DBEdit8"), display);
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(storedPhone("Second"), stored);
+    }
+
+    void theCommentsTakeTheWindowsExtraHeight()
+    {
+        TAddress1* window = open("Family");
+        auto* child = static_cast<QMdiSubWindow*>(window->parentWidget());
+        child->showNormal();
+        const auto commentsHeightAt = [child, window](int height) {
+            child->resize(900, height);
+            QCoreApplication::processEvents();
+            return window->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo1"))->height();
+        };
+        const int small = commentsHeightAt(800);
+        const int large = commentsHeightAt(1100);
+        QVERIFY2(large - small >= 290, qPrintable(QStringLiteral("%1 -> %2").arg(small).arg(large)));
     }
 
 private:

@@ -1,16 +1,21 @@
 #include "GuiFixture.h"
 
+#include "core/media/PictureLoader.h"
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
 #include "ui/addresses/AddrPict.h"
 #include "ui/addresses/Address.h"
+#include "ui/addresses/BookMain.h"
 #include "ui/addresses/SelAdbk.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 // An address's picture with its viewer, and the choice of the current address book.
@@ -77,6 +82,58 @@ private slots:
         Choosers::queueFile(path);
         GuiFixture::click(window, QStringLiteral("TPictureBtn"));
         QCOMPARE(window->rows().text(QStringLiteral("PicturePath")), path.left(150));
+    }
+
+    void theViewerReportsAMissingPictureOncePerRequest()
+    {
+        QImage photo(8, 8, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        const QString path = m_f->folder.filePath(QStringLiteral("ann.bmp"));
+        QVERIFY(photo.save(path, "BMP"));
+        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Work"}, {"LASTNAME", "Gone"}, {"PicturePath", path}});
+        globals().CurrentAddressBook = QStringLiteral("Work");
+        TAddrBook1& main = m_f->mainWindow();
+        TAddress1* window = main.openAddressWindow();
+        QTest::mouseClick(window->findChild<QLineEdit*>(QStringLiteral("DBEdit1")), Qt::LeftButton);
+        QVERIFY(window->showsPicture());
+        QVERIFY(QFile::remove(path));
+        auto* picture = window->findChild<QLabel*>(QStringLiteral("Image1"));
+        TAddrPict1* viewer = main.pictureWindow();
+        for (int request = 1; request <= 2; ++request) {
+            QTest::mouseClick(picture, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(viewer->isVisible());
+            QCOMPARE(Prompts::shown().size(), request);
+            QVERIFY(Prompts::shown().last().contains(path));
+            main.activateWindow();
+            QCoreApplication::processEvents();
+            viewer->activateWindow();
+            QCoreApplication::processEvents();
+            QCOMPARE(Prompts::shown().size(), request);
+            viewer->close();
+        }
+    }
+
+    void theChoosersOfferOnlyPicturesTheProgramReads()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        globals().CurrentAddressBook = QStringLiteral("Family");
+        GuiFixture::click(main.openAddressWindow(), QStringLiteral("TPictureBtn"));
+        main.bookWindow()->show();
+        QTest::mouseDClick(main.bookWindow()->findChild<QLineEdit*>(QStringLiteral("DBEdit3")), Qt::LeftButton);
+        const QStringList asked = Choosers::filtersAsked();
+        QCOMPARE(asked.size(), 2);
+        const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+        for (const QString& filter : asked) {
+            QVERIFY(!filter.split(u'|').contains(QStringLiteral("*")));
+            for (const QRegularExpressionMatch& found : pattern.globalMatch(filter)) {
+                const QString path = m_f->folder.filePath(QStringLiteral("offered.") + found.captured(1));
+                QImage photo(16, 16, QImage::Format_RGB32);
+                photo.fill(Qt::yellow);
+                QVERIFY2(photo.save(path), qPrintable(path));
+                QVERIFY2(!loadPicture(path).image.isNull(), qPrintable(path));
+            }
+        }
     }
 
     void okChoosesTheClickedBookAndCancelKeepsTheCurrentOne()

@@ -3,12 +3,24 @@
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
+#include "ui/addresses/AddrType.h"
+#include "ui/addresses/Address.h"
 #include "ui/addresses/BookMain.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
+#include "ui/notes/NoteBook.h"
+#include "ui/personal/Qorvinelm.h"
+#include "ui/schedules/SchdMain.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -17,9 +29,50 @@ QString fieldText(QWidget* window, const char* name)
     return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
 }
 
+// A record window opened on a saved row, and where its fields are stored.
+struct OpenedWindow
+{
+    RecordWindow* window = nullptr;
+    QWidget* closeBox = nullptr; // the window, or the frame's child window around it
+    QString table;
+    QString keyColumn; // the column of the key field DBEdit1
+    QString column;    // the column of the typed field
+    QString typed;     // the typed field
+    QString nameField; // the field whose text names the row in the questions
+    const TestFolder* folder = nullptr;
+    qint64 id = 0; // the row on show
+
+    QString stored(const QString& storedColumn) const
+    {
+        return folder->scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE ID = %3").arg(storedColumn, table).arg(id)).toString();
+    }
+};
+
+// Cuts from LINE of WINDOW as the user asks for it: the Edit menu, Ctrl+X or the field's own
+// menu under the right mouse button.
+void cutFrom(RecordWindow* window, QLineEdit* line, const QString& how)
+{
+    line->setFocus();
+    if (how == u"menu") {
+        GuiFixture::trigger(window, QStringLiteral("Cut1"));
+    } else if (how == u"keys") {
+        QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier);
+    } else {
+        const std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+        QAction* cut = nullptr;
+        for (QAction* action : menu->actions()) {
+            cut = action->text().startsWith(QStringLiteral("Cu&t")) ? action : cut;
+        }
+        if (cut && cut->isEnabled()) {
+            cut->trigger();
+        }
+    }
+}
+
 } // namespace
 
-// The pattern every record window shares, on the address book window.
+// The pattern every record window shares, on the address book window and, where each window must keep to
+// it, on the others.
 class TestRecordWindow : public QObject
 {
     Q_OBJECT
@@ -107,7 +160,7 @@ private slots:
         QCOMPARE(fieldText(m_window, "DBEdit1"), QStringLiteral("Family"));
     }
 
-    void deletingEveryRowLeavesAnEmptyTable()
+    void deletingEveryRowLeavesAnEmptyTableThatTakesANewName()
     {
         m_window->show();
         for (int i = 0; i < 3; ++i) {
@@ -115,8 +168,29 @@ private slots:
             GuiFixture::click(m_window, QStringLiteral("TDeleteBtn"));
         }
         QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook")), 0);
-        QCOMPARE(m_window->rows().recordCount(), 0);
+        QCOMPARE(m_window->rows().state(), DataSet::State::Insert);
         QCOMPARE(fieldText(m_window, "DBEdit1"), QString());
+        QCOMPARE(m_window->barValue(), 0);
+        typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Garden"));
+        typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Plants"));
+        GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown().size(), 3);
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookName || '/' || AddrBookDesc FROM AddrBook")).toString(),
+                 QStringLiteral("Garden/Plants"));
+    }
+
+    void editOnANewRowLeavesItsKeyWritable()
+    {
+        m_window->show();
+        GuiFixture::click(m_window, QStringLiteral("TAddBtn"));
+        GuiFixture::click(m_window, QStringLiteral("TEditBtn"));
+        typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Garden"));
+        typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Plants"));
+        GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Garden' AND AddrBookDesc = 'Plants'")), 1);
+        GuiFixture::click(m_window, QStringLiteral("TEditBtn"));
+        QVERIFY(m_window->findChild<QLineEdit*>(QStringLiteral("DBEdit1"))->isReadOnly());
     }
 
     void theSaveChecksStopAtTheFirstFailure_data()
@@ -195,17 +269,196 @@ private slots:
         QCOMPARE(main.addressTree()->topText(main.FindBookNode(QStringLiteral("Alpha"))), before);
     }
 
-    void theTableStaysOpenAndAPendingChangeIsSavedAtTheNextShow()
+    void aWindowShownAgainReadsItsTableAgain()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        m_window->show();
+        for (int i = 0; i < 3; ++i) {
+            Prompts::queueAnswer(true);
+            GuiFixture::click(m_window, QStringLiteral("TDeleteBtn"));
+        }
+        m_window->close();
+        QVERIFY(main.BuildBookNodes());
+        m_window->show();
+        QCOMPARE(fieldText(m_window, "DBEdit1"), QStringLiteral("*Default"));
+        QVERIFY(m_window->findChild<QLineEdit*>(QStringLiteral("DBEdit1"))->isReadOnly());
+        GuiFixture::click(m_window, QStringLiteral("TNextBtn"));
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook")), 1);
+    }
+
+    void cutOnALockedKeyOnlyCopiesIt_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("how");
+        for (const char* which : {"book", "type", "schedule", "address"}) {
+            for (const char* how : {"menu", "keys", "right button"}) {
+                QTest::addRow("%s, %s", which, how) << which << how;
+            }
+        }
+    }
+
+    void cutOnALockedKeyOnlyCopiesIt()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, how);
+        const OpenedWindow opened = open(which);
+        auto* key = opened.window->findChild<QLineEdit*>(QStringLiteral("DBEdit1"));
+        const QString name = key->text();
+        QVERIFY(!name.isEmpty());
+        QVERIFY(key->isReadOnly());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        key->selectAll();
+        cutFrom(opened.window, key, how);
+        QCOMPARE(key->text(), name);
+        QCOMPARE(QGuiApplication::clipboard()->text(), how == u"right button" ? QStringLiteral("before") : name);
+        GuiFixture::click(opened.window, QStringLiteral("TNextBtn"));
+        QCOMPARE(opened.stored(opened.keyColumn), name);
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
+    void ctrlXAndEditCutBothEmptyAWritableField_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Edit menu") << "menu";
+        QTest::newRow("Ctrl+X") << "keys";
+    }
+
+    void ctrlXAndEditCutBothEmptyAWritableField()
+    {
+        QFETCH(QString, how);
+        m_window->show();
+        auto* description = m_window->findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
+        description->deselect();
+        cutFrom(m_window, description, how);
+        QCOMPARE(description->text(), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("About Alpha"));
+        GuiFixture::click(m_window, QStringLiteral("TNextBtn"));
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookDesc FROM AddrBook WHERE AddrBookName = 'Alpha'")).toString(),
+                 QString());
+    }
+
+    void closingWithAChangedRowAsksToSaveIt_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("answer");
+        const std::pair<const char*, Prompts::Answer> answers[] = {
+            {"Yes", Prompts::Answer::Yes}, {"No", Prompts::Answer::No}, {"Cancel", Prompts::Answer::Cancel}};
+        for (const char* which : {"book", "type", "schedule", "personal", "notes", "address"}) {
+            for (const auto& [caption, answer] : answers) {
+                QTest::addRow("%s, %s", which, caption) << which << int(answer);
+            }
+        }
+    }
+
+    void closingWithAChangedRowAsksToSaveIt()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, answer);
+        const OpenedWindow opened = open(which);
+        const QString before = opened.stored(opened.column);
+        const QString name = fieldText(opened.window, qPrintable(opened.nameField));
+        typeInto(opened.window, opened.typed, QStringLiteral("Changed"));
+        Prompts::queueAnswer(Prompts::Answer(answer));
+        const QPointer<QWidget> closeBox = opened.closeBox;
+        const bool closed = closeBox->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Prompts::shown(), QStringList{QStringLiteral("Do You want to Save - %1 ?").arg(name)});
+        QCOMPARE(opened.stored(opened.column), Prompts::Answer(answer) == Prompts::Answer::Yes ? QStringLiteral("Changed") : before);
+        const bool kept = Prompts::Answer(answer) == Prompts::Answer::Cancel;
+        QCOMPARE(closed, !kept);
+        QCOMPARE(closeBox && closeBox->isVisible(), kept);
+        if (kept) {
+            QCOMPARE(fieldText(opened.window, qPrintable(opened.typed)), QStringLiteral("Changed"));
+            QVERIFY(opened.window->hasUnsavedChange());
+        }
+    }
+
+    void closingWithAnUntouchedRowAsksNothing()
+    {
+        const OpenedWindow opened = open(QStringLiteral("notes"));
+        const int notes = m_f->folder.count(QStringLiteral("NoteBook"));
+        GuiFixture::click(opened.window, QStringLiteral("TAddBtn"));
+        QVERIFY(opened.closeBox->close());
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(m_f->folder.count(QStringLiteral("NoteBook")), notes);
+    }
+
+    void yesToSaveRunsTheSaveChecksAndAFailureKeepsTheWindowOpen()
     {
         m_window->show();
-        typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Pending"));
-        m_window->close();
-        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookDesc = 'Pending'")), 0);
+        GuiFixture::click(m_window, QStringLiteral("TAddBtn"));
+        typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Garden"));
+        Prompts::queueAnswer(Prompts::Answer::Yes);
+        QVERIFY(!m_window->close());
+        QCOMPARE(Prompts::shown(), QStringList({"Do You want to Save - Garden ?", "Address Book Description cannot be Blank. "}));
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Garden'")), 0);
+        typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Plants"));
+        Prompts::queueAnswer(Prompts::Answer::Yes);
+        QVERIFY(m_window->close());
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Garden' AND AddrBookDesc = 'Plants'")), 1);
+    }
+
+    void exitingTheProgramAsksEveryWindowWithAChange_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(Prompts::Answer::Yes);
+        QTest::newRow("No") << int(Prompts::Answer::No);
+        QTest::newRow("Cancel") << int(Prompts::Answer::Cancel);
+    }
+
+    void exitingTheProgramAsksEveryWindowWithAChange()
+    {
+        QFETCH(int, answer);
+        TAddrBook1& main = m_f->mainWindow();
+        const OpenedWindow address = open(QStringLiteral("address"));
+        typeInto(address.window, address.typed, QStringLiteral("Marie"));
         m_window->show();
-        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookDesc = 'Pending'")), 1);
+        typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Changed"));
+        Prompts::queueAnswer(Prompts::Answer(answer));
+        Prompts::queueAnswer(Prompts::Answer(answer));
+        const bool yes = Prompts::Answer(answer) == Prompts::Answer::Yes;
+        const bool cancel = Prompts::Answer(answer) == Prompts::Answer::Cancel;
+        QCOMPARE(main.close(), !cancel);
+        QCOMPARE(Prompts::shown().first(), QStringLiteral("Do You want to Save - Smith ?"));
+        QCOMPARE(Prompts::shown().size(), cancel ? 1 : 2);
+        QCOMPARE(address.stored(address.column), yes ? QStringLiteral("Marie") : QString());
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookDesc = 'Changed'")), yes ? 1 : 0);
+        QCOMPARE(main.isVisible(), cancel);
     }
 
 private:
+    // Shows the window WHICH on a saved row of its table.
+    OpenedWindow open(const QString& which)
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        TestFolder& db = m_f->folder;
+        OpenedWindow opened;
+        if (which == u"book") {
+            opened = {main.bookWindow(), main.bookWindow(), "AddrBook", "AddrBookName", "AddrBookDesc", "DBEdit2", "DBEdit1"};
+        } else if (which == u"type") {
+            db.addRow(QStringLiteral("AddrType"), {{"TPTYPE", "Business"}, {"TPDESC", "Work"}});
+            opened = {main.typeWindow(), main.typeWindow(), "AddrType", "TPTYPE", "TPDESC", "DBEdit2", "DBEdit1"};
+        } else if (which == u"schedule") {
+            opened = {main.scheduleWindow(), main.scheduleWindow(), "Schedule", "ScheduleName", "ScheduleDesc", "DBEdit2", "DBEdit1"};
+        } else if (which == u"personal") {
+            db.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserFirstName", "Jo"}});
+            opened = {main.personalWindow(), main.personalWindow(), "PersonalInfo", "UserLastName", "UserMiddleName", "DBEdit3", "DBEdit1"};
+        } else if (which == u"notes") {
+            TNoteBook1* notes = main.openNotesWindow();
+            opened = {notes, notes->parentWidget(), "NoteBook", "NoteBookName", "NoteBookDesc", "DBEdit2", "DBEdit1"};
+        } else {
+            db.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Alpha"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Ann"}});
+            globals().CurrentAddressBook = QStringLiteral("Alpha");
+            TAddress1* address = main.openAddressWindow();
+            opened = {address, address->parentWidget(), "Addresses", "ADBOOKID", "MIDDLENAME", "DBEdit4", "DBEdit2"};
+        }
+        opened.window->show();
+        opened.folder = &db;
+        opened.id = opened.window->rows().integer(QStringLiteral("ID"));
+        return opened;
+    }
+
     std::unique_ptr<GuiFixture> m_f;
     TBookMain1* m_window = nullptr;
 };

@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTest>
 
 // Clip notes: opened on the current note, checked on Save, and the notes tree after Add.
@@ -82,6 +84,21 @@ private slots:
         GuiFixture::click(window, QStringLiteral("TNextBtn"));
         QCOMPARE(Prompts::shown(), QStringList());
         QCOMPARE(m_f->folder.count(QStringLiteral("NoteBook"), QStringLiteral("NoteBookName = 'Groceries List' AND NoteBookDesc = ''")), 1);
+    }
+
+    void theNoteTextTakesTheWindowsExtraHeight()
+    {
+        TNoteBook1* window = m_f->mainWindow().openNotesWindow();
+        auto* child = static_cast<QMdiSubWindow*>(window->parentWidget());
+        child->showNormal();
+        const auto noteHeightAt = [child, window](int height) {
+            child->resize(700, height);
+            QCoreApplication::processEvents();
+            return window->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo1"))->height();
+        };
+        const int small = noteHeightAt(500);
+        const int large = noteHeightAt(900);
+        QVERIFY2(large - small >= 390, qPrintable(QStringLiteral("%1 -> %2").arg(small).arg(large)));
     }
 
 private:

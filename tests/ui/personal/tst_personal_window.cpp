@@ -73,7 +73,7 @@ private slots:
                  QStringLiteral("1 Elm St 1990-03-05 00:00:00"));
     }
 
-    void aPendingChangeIsSavedAtTheNextShowing()
+    void closingWithAChangeAsksAndYesSavesIt()
     {
         m_f->folder.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserFirstName", "Zed"}});
         m_f->folder.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserFirstName", "Ann"}});
@@ -81,10 +81,44 @@ private slots:
         QCOMPARE(textOf(m_window, "DBEdit2"), QStringLiteral("Ann"));
         QCOMPARE(m_window->barValue(), 50);
         typeInto(m_window, QStringLiteral("DBEdit3"), QStringLiteral("Marie"));
-        m_window->close();
-        QCOMPARE(m_f->folder.count(QStringLiteral("PersonalInfo"), QStringLiteral("UserMiddleName = 'Marie'")), 0);
+        Prompts::queueAnswer(Prompts::Answer::Yes);
+        QVERIFY(m_window->close());
+        QCOMPARE(Prompts::shown(), QStringList{"Do You want to Save - Doe ?"});
+        QCOMPARE(m_f->folder.count(QStringLiteral("PersonalInfo"), QStringLiteral("UserFirstName = 'Ann' AND UserMiddleName = 'Marie'")), 1);
         m_window->show();
-        QCOMPARE(m_f->folder.count(QStringLiteral("PersonalInfo"), QStringLiteral("UserMiddleName = 'Marie'")), 1);
+        QCOMPARE(textOf(m_window, "DBEdit3"), QStringLiteral("Marie"));
+    }
+
+    void theBirthDateShownReadsBackAsTheSameDay_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("en_US") << "en_US" << "1990-04-03 00:00:00" << "04/03/1990";
+        QTest::newRow("en_GB") << "en_GB" << "1990-04-03 00:00:00" << "03/04/1990";
+        QTest::newRow("de_DE") << "de_DE" << "1990-04-03 00:00:00" << "03.04.1990";
+        QTest::newRow("en_US before 1930") << "en_US" << "1925-12-01 00:00:00" << "12/01/1925";
+        QTest::newRow("en_GB before 1930") << "en_GB" << "1925-12-01 00:00:00" << "01/12/1925";
+        QTest::newRow("de_DE before 1930") << "de_DE" << "1925-12-01 00:00:00" << "01.12.1925";
+    }
+
+    void theBirthDateShownReadsBackAsTheSameDay()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, stored);
+        QFETCH(QString, display);
+        m_f->folder.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Born"}, {"UserBirthDateDsp", stored}});
+        QLocale::setDefault(QLocale(locale));
+        m_window->show();
+        QCOMPARE(textOf(m_window, "DBEdit15"), display);
+        GuiFixture::click(m_window, QStringLiteral("TAddBtn"));
+        typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Copy"));
+        typeInto(m_window, QStringLiteral("DBEdit15"), display);
+        GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Copy'")).toString(),
+                 stored);
+        QCOMPARE(textOf(m_window, "DBEdit15"), display);
     }
 
 private:
