@@ -5,6 +5,7 @@
 #include "core/state/ProgramFolder.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/ModalDialog.h"
+#include "ui/common/PrintDialog.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
@@ -23,6 +24,7 @@ GuiFixture::GuiFixture(const QString& password)
     Prompts::script();
     Choosers::script();
     ModalDialog::script();
+    PrintDialog::script();
     Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
 }
 

@@ -10,7 +10,7 @@ class QWidget;
 class TAddrBook1;
 
 // What every window test starts from: a program folder with a fresh database, TGlobals at their start
-// values, the message boxes, choosers and modal dialogs scripted, a fixed clock and the en_US locale.
+// values, the message boxes, choosers, modal dialogs and print dialog scripted, a fixed clock and the en_US locale.
 // At the end every window is closed and the folder removed.
 class GuiFixture
 {

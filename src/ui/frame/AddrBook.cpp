@@ -9,6 +9,8 @@
 #include "ui/help/MDIChild9.h"
 #include "ui/notes/NoteBook.h"
 #include "ui/personal/Qorvinelm.h"
+#include "ui/printing/AddrRept.h"
+#include "ui/printing/LablRept.h"
 #include "ui/schedules/SchdDetl.h"
 #include "ui/schedules/SchdMain.h"
 #include "ui/schedules/TextSrch.h"
@@ -80,6 +82,8 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     m_personal = new TQorvinelm1(this);
     m_schdMain = new TSchdMain1(this);
     m_selectBook = new TSelAdbk1(this, this);
+    m_addrRept = new TAddrRept1(this, this);
+    m_lablRept = new TLablRept1(this, this);
     m_search = new TTextSrch1(this);
     m_about = new TAbout1(this);
     m_pictureView = new TAddrPict1(this);

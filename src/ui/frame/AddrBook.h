@@ -24,6 +24,8 @@ class QToolBox;
 class QTreeView;
 class TAbout1;
 class TAddrPict1;
+class TAddrRept1;
+class TLablRept1;
 class TMDIChild9;
 class TAddrType1;
 class TAddress1;
@@ -89,6 +91,8 @@ public:
     TSchdMain1* scheduleWindow() const { return m_schdMain; }
     TDBLogin1* loginDialog() const { return m_login; }
     TSelAdbk1* selectBookDialog() const { return m_selectBook; }
+    TAddrRept1* reportDialog() const { return m_addrRept; }
+    TLablRept1* labelSetupDialog() const { return m_lablRept; }
     TAddrPict1* pictureWindow() const { return m_pictureView; }
     TAbout1* aboutBox() const { return m_about; }
     TTextSrch1* searchDialog() const { return m_search; }
@@ -122,6 +126,7 @@ private:
     void wire(const char* name, const std::function<void()>& action);
     void wireChildWindows();
     static void showWindow(QWidget* window);
+    void showReport(const QString& mode);
 
     // The show sequence, up to the trees; false when the database could not be read.
     void FormShow();
@@ -166,6 +171,8 @@ private:
     TQorvinelm1* m_personal;
     TSchdMain1* m_schdMain;
     TSelAdbk1* m_selectBook;
+    TAddrRept1* m_addrRept;
+    TLablRept1* m_lablRept;
     TTextSrch1* m_search;
     TAbout1* m_about;
     TAddrPict1* m_pictureView;

@@ -7,6 +7,8 @@
 #include "ui/addresses/SelAdbk.h"
 #include "ui/help/About.h"
 #include "ui/personal/Qorvinelm.h"
+#include "ui/printing/AddrRept.h"
+#include "ui/printing/LablRept.h"
 #include "ui/schedules/SchdMain.h"
 
 #include "core/navigation/NavigationModel.h"
@@ -84,6 +86,13 @@ void TAddrBook1::showWindow(QWidget* window)
     window->activateWindow();
 }
 
+// The report dialog reads the mode when it is shown.
+void TAddrBook1::showReport(const QString& mode)
+{
+    globals().ReportMode = mode;
+    showWindow(m_addrRept);
+}
+
 // Makes the menu item, toolbar button or button named NAME run ACTION.
 // A name that names no menu item and no button is a fault of the frame's own making: it stops the program at
 // once rather than leave a control that does nothing.
@@ -115,6 +124,12 @@ void TAddrBook1::wireChildWindows()
     }
     wire("SelectCurrentAddressBook1", [this] { showWindow(m_selectBook); });
     wire("AboutVarnadesk1", [this] { showWindow(m_about); });
+    for (const char* name : {"NameandAddressList1", "ReportsBtn"}) {
+        wire(name, [this] { showReport(QStringLiteral("A")); });
+    }
+    wire("PrintAddressLabels1", [this] { showReport(QStringLiteral("L")); });
+    wire("PrintFormLetter1", [this] { showReport(QStringLiteral("F")); });
+    wire("SetUpLabels1", [this] { showWindow(m_lablRept); });
     for (const char* name : {"EnterandMaintainNamesandAddresses1", "AddressesBtn", "NamesAddressesBtn",
                              "NamesAddressesImage"}) {
         wire(name, [this] {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/printing/PrintCanvas.h"
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// The scheme every printed list follows: a letter page measured from the printable area's top-left corner,
+// a header on every page, body lines 0.15 in apart and a new page once a line passes 9.3 in.
+namespace page {
+
+inline constexpr Inches kWidth = Inches::tenths(83);
+inline constexpr Inches kHeight = Inches::tenths(108);
+inline constexpr Inches kBodyLimit = Inches::tenths(93); // the height less the 1.5 in bottom margin
+inline constexpr Inches kLineAdvance = Inches::hundredths(15);
+inline constexpr Inches kHeaderEnd = Inches::hundredths(125); // the rule under the column headings
+
+inline constexpr int kHeaderSize = 8;
+inline constexpr int kTitleSize = 15;
+inline constexpr int kBodySize = 10;
+
+} // namespace page
+
+// Told the rows drawn so far and the rows in all as a job goes; answers false to cancel the job.
+using PrintProgress = std::function<bool(int done, int total)>;
+
+// How a job ended: printed whole, cancelled by the user (nothing kept), or failed (error() of the canvas).
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+struct ColumnHeading
+{
+    QString text;
+    Inches x;
+};
+
+// A list-style job on a canvas: the page header with the date, the time, the page number, the centred title,
+// the column headings and a rule, and the body lines below it.
+class ListPages
+{
+public:
+    ListPages(PrintCanvas& canvas, const QString& title, const QVector<ColumnHeading>& headings);
+
+    // Starts the job and draws the first page's header; false when the job cannot start.
+    bool begin();
+    // The position of the next body line: starts a new page first when the last line passed the body limit.
+    Inches nextLine();
+    // True when the next line starts a new page.
+    bool pageIsFull() const { return m_line > page::kBodyLimit; }
+    PrintOutcome end();
+    PrintOutcome cancel();
+
+private:
+    void drawHeader();
+
+    PrintCanvas& m_canvas;
+    QString m_title;
+    QVector<ColumnHeading> m_headings;
+    int m_pageNumber = 1;
+    Inches m_line = page::kHeaderEnd;
+};

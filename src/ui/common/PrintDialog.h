@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class PrintCanvas;
+class QWidget;
+
+// Where a print job goes: the platform's print dialog chooses a printer, or a PDF file through its "print to
+// file". One call, so that a test can queue a PDF file, a canvas of its own, or a cancel.
+namespace PrintDialog {
+
+// The canvas the next job prints on; none when the user cancelled, and then nothing is printed.
+std::shared_ptr<PrintCanvas> choose(QWidget* parent);
+
+// For tests: from now on no dialog appears; each call takes the next queued choice (a cancel when none is
+// left), and the calls are counted.
+void script();
+void queuePdf(const QString& path);
+void queueCanvas(const std::shared_ptr<PrintCanvas>& canvas);
+void queueCancel();
+int asked();
+
+} // namespace PrintDialog

@@ -1,0 +1,333 @@
+#include "ui/printing/AddrRept.h"
+
+#include "core/navigation/NavigationModel.h"
+#include "core/printing/AddressListPrinter.h"
+#include "core/printing/LabelPrinter.h"
+#include "core/printing/SelectionStatement.h"
+#include "core/state/Globals.h"
+#include "core/storage/ConnectionText.h"
+#include "ui/common/ColorScheme.h"
+#include "ui/common/DialogButtons.h"
+#include "ui/common/Frame.h"
+#include "ui/common/PrintDialog.h"
+#include "ui/common/Prompts.h"
+#include "ui/printing/SelectionModel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kOk = QStringLiteral("OK");
+const QString kPrint = QStringLiteral("Print");
+
+QCheckBox* checkBox(const char* name, const QString& caption, const QString& hint)
+{
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(hint);
+    return box;
+}
+
+QComboBox* editableList(const char* name, const QString& hint)
+{
+    auto* list = new QComboBox;
+    list->setObjectName(QString::fromLatin1(name));
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setToolTip(hint);
+    return list;
+}
+
+QLineEdit* lineField(const char* name, const QString& hint)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(name));
+    field->setToolTip(hint);
+    return field;
+}
+
+} // namespace
+
+TAddrRept1::TAddrRept1(QWidget* mainWindow, Frame* frame)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    , m_main(frame)
+    , m_books(editableList("CMBADDRBOOK", QStringLiteral("Select Address Book to Print")))
+    , m_from(lineField("Edit1", QStringLiteral("Enter Letters of Last Name to Start Printing")))
+    , m_to(lineField("Edit2", QStringLiteral("Enter Letters of Last Name to End Printing")))
+    , m_sort(new QButtonGroup(this))
+    , m_allBooks(
+          checkBox("CHKALLBKS", QStringLiteral("Print all Address Books"), QStringLiteral("Print all Address Books")))
+    , m_birthdayCard(checkBox("CHKBRTCRD", QStringLiteral("Select Birthday Card"),
+                              QStringLiteral("Print Names and Addresses Checked for Birthday Cards")))
+    , m_birthdayGift(checkBox("CHKBRTGFT", QStringLiteral("Select Birthday Gift"),
+                              QStringLiteral("Print Names and Addresses Checked for Birthday Gift")))
+    , m_christmasCard(checkBox("CHKXMSCRD", QStringLiteral("Select Christmas Card"),
+                               QStringLiteral("Print Names and Addresses Checked for Christmas Card")))
+    , m_christmasGift(checkBox("CHKXMSGFT", QStringLiteral("Select Christmas Gift"),
+                               QStringLiteral("Print Names and Addresses Checked for Christmas Gift")))
+    , m_byType(checkBox("CHKTYPE", QStringLiteral("Select Address Type"),
+                        QStringLiteral("Print Names and Addresses  with Selected Address Type Below")))
+    , m_types(editableList("CMBTYPE", QString()))
+    , m_letterLabel(new QLabel(QStringLiteral("Select Form Letter:")))
+    , m_letters(editableList("CMBFORMLETR", QString()))
+    , m_grid(new QTableView)
+    , m_ok(dialogButton("OKBtn", kOk, QStringLiteral("Print Name and Address Report , Labels or Form Letters")))
+    , m_cancel(dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window")))
+    , m_model(new SelectionModel(m_selection, addressFields(), this))
+{
+    setObjectName(QStringLiteral("TAddrRept1"));
+    setWindowTitle(QStringLiteral("Name and Address Report"));
+    setModal(false);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setMinimumHeight(220);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->hide();
+    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
+    connect(m_ok, &QPushButton::clicked, this, &TAddrRept1::OKBtnClick);
+    connect(m_cancel, &QPushButton::clicked, this, &TAddrRept1::CancelBtnClick);
+    connect(help, &QPushButton::clicked, this, &TAddrRept1::HelpBtnClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildCriteria());
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(dialogButtonRow({m_ok, m_cancel, help}));
+}
+
+TAddrRept1::~TAddrRept1() = default;
+
+QWidget* TAddrRept1::buildCriteria()
+{
+    auto* criteria = new QWidget;
+    auto* fields = new QFormLayout;
+    fields->addRow(new QLabel(QStringLiteral("Select Address Book:")), m_books);
+    fields->addRow(new QLabel(QStringLiteral("Enter From Last Name:")), m_from);
+    fields->addRow(new QLabel(QStringLiteral("Enter To Last Name:")), m_to);
+    fields->addRow(m_allBooks);
+    fields->addRow(m_letterLabel, m_letters);
+
+    auto* sortBox = new QGroupBox(QStringLiteral(" Sort Name and Addresses by  "));
+    sortBox->setObjectName(QStringLiteral("AdvOfficeRadioGroup1"));
+    auto* sortItems = new QVBoxLayout(sortBox);
+    const QStringList& items = addressSortItems();
+    for (int item = 0; item < items.size(); ++item) {
+        auto* button = new QRadioButton(items[item]);
+        button->setObjectName(QStringLiteral("SortItem%1").arg(item + 1));
+        m_sort->addButton(button, item);
+        sortItems->addWidget(button);
+    }
+    m_sort->button(0)->setChecked(true);
+
+    auto* columns = new QHBoxLayout(criteria);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addWidget(buildCardsAndGifts());
+    columns->addLayout(left, 1);
+    columns->addWidget(sortBox, 0, Qt::AlignTop);
+    return criteria;
+}
+
+QWidget* TAddrRept1::buildCardsAndGifts()
+{
+    auto* panel = new QGroupBox(QStringLiteral(" Select Cards and Gifts "));
+    panel->setObjectName(QStringLiteral("CardsAndGifts"));
+    auto* grid = new QGridLayout(panel);
+    grid->addWidget(m_birthdayCard, 0, 0);
+    grid->addWidget(m_birthdayGift, 0, 1);
+    grid->addWidget(m_christmasCard, 1, 0);
+    grid->addWidget(m_christmasGift, 1, 1);
+    grid->addWidget(m_byType, 2, 0);
+    grid->addWidget(m_types, 2, 1);
+    return panel;
+}
+
+// FormShow: the lists are filled afresh at every showing; the other criteria stay as the user left them.
+void TAddrRept1::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+        showPreview(false);
+        fillTypes();
+        fillBooks();
+        m_labels = LabelLayout{};
+        const bool letters = globals().ReportMode == QStringLiteral("F");
+        m_letterLabel->setVisible(letters);
+        m_letters->setVisible(letters);
+    }
+    QDialog::showEvent(event);
+}
+
+void TAddrRept1::fillTypes()
+{
+    const TGlobals& g = globals();
+    DataSet types;
+    types.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    types.setTableName(QStringLiteral("AddrType"));
+    types.setColumns({QStringLiteral("TPTYPE")});
+    types.setSort(QStringLiteral("TPTYPE"));
+    m_types->clear();
+    if (!openWithLogin(types, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+        Prompts::inform(this, types.lastError());
+        return;
+    }
+    for (types.first(); !types.eof(); types.next()) {
+        m_types->addItem(types.text(QStringLiteral("TPTYPE")));
+    }
+    m_types->setCurrentIndex(m_types->count() > 0 ? 0 : -1);
+}
+
+// The books as the address tree names them, each node's text before its first " - ".
+void TAddrRept1::fillBooks()
+{
+    m_books->clear();
+    const NavigationModel* tree = m_main->addressTree();
+    for (int node = 0; node < tree->topCount(); ++node) {
+        m_books->addItem(tree->topName(node));
+    }
+    m_books->setCurrentIndex(m_books->count() > 0 ? 0 : -1);
+}
+
+AddressCriteria TAddrRept1::criteria() const
+{
+    AddressCriteria criteria;
+    criteria.book = m_books->currentText();
+    criteria.allBooks = m_allBooks->isChecked();
+    criteria.fromName = m_from->text();
+    criteria.toName = m_to->text();
+    criteria.birthdayCard = m_birthdayCard->isChecked();
+    criteria.birthdayGift = m_birthdayGift->isChecked();
+    criteria.christmasCard = m_christmasCard->isChecked();
+    criteria.christmasGift = m_christmasGift->isChecked();
+    criteria.byType = m_byType->isChecked();
+    criteria.type = m_types->currentText();
+    criteria.sortItem = m_sort->checkedId();
+    return criteria;
+}
+
+void TAddrRept1::OKBtnClick()
+{
+    if (m_ok->text() == kOk) {
+        openSelection();
+        showPreview(true);
+        m_letterLabel->hide();
+        m_letters->hide();
+        m_ok->setText(kPrint);
+        return;
+    }
+    m_ok->setText(kOk);
+    showPreview(false);
+    m_ok->setEnabled(false);
+    m_cancel->setEnabled(false);
+    print();
+    if (globals().ReportMode == QStringLiteral("F")) {
+        m_letterLabel->show();
+        m_letters->show();
+    }
+    m_ok->setEnabled(true);
+    m_cancel->setEnabled(true);
+}
+
+// A selection that will not open previews and prints as an empty one. The statement quotes every value, so
+// only the database itself can refuse it; a protected database that the user has logged in to is read with
+// the login's connection text.
+void TAddrRept1::openSelection()
+{
+    const TGlobals& g = globals();
+    m_statement = addressStatement(criteria());
+    m_selection.close();
+    m_selection.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    m_selection.setQuery(m_statement);
+    if (!m_selection.open() && !g.LoginConnectionString.isEmpty()) {
+        m_selection.setConnectionString(g.LoginConnectionString);
+        m_selection.open();
+    }
+    m_model->refresh();
+}
+
+void TAddrRept1::print()
+{
+    const QString mode = globals().ReportMode;
+    if (mode != QStringLiteral("A") && mode != QStringLiteral("L")) {
+        return; // form letters have a printer of their own
+    }
+    const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(this);
+    if (!canvas) {
+        return;
+    }
+    if (printOn(*canvas) == PrintOutcome::Failed) {
+        Prompts::inform(this, canvas->error());
+    }
+}
+
+PrintOutcome TAddrRept1::printOn(PrintCanvas& canvas)
+{
+    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, m_selection.recordCount(),
+                             this);
+    progress.setObjectName(QStringLiteral("PrintProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const PrintProgress carryOn = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    };
+    if (globals().ReportMode == QStringLiteral("L")) {
+        m_labels = readLabelLayout(globals().ProgramFolder + u'/' + kLabelLayoutFile, m_labels);
+        return printLabels(canvas, m_selection, m_labels, carryOn);
+    }
+    return printAddressList(canvas, m_selection, carryOn);
+}
+
+void TAddrRept1::showPreview(bool shown)
+{
+    m_grid->setVisible(shown);
+    if (shown) {
+        m_grid->scrollToTop();
+        // Widened so that more of the selection's fields show at once.
+        resize(qMax(width(), 2 * sizeHint().width()), qMax(height(), sizeHint().height()));
+    }
+}
+
+void TAddrRept1::CancelBtnClick()
+{
+    if (m_grid->isVisible()) {
+        m_ok->setText(kOk);
+        showPreview(false);
+        return;
+    }
+    close();
+}
+
+void TAddrRept1::HelpBtnClick()
+{
+    m_main->ShowHelp(QStringLiteral("name_and_address_reports.htm"));
+}
+
+// FormClose, however the dialog goes (Cancel, its close box, Escape): back to the selecting state, with the
+// selection let go.
+void TAddrRept1::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous()) {
+        m_ok->setText(kOk);
+        showPreview(false);
+        m_selection.close();
+        m_model->refresh();
+    }
+    QDialog::hideEvent(event);
+}

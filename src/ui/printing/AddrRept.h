@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/printing/LabelLayout.h"
+#include "core/printing/PageScheme.h"
+#include "core/storage/DataSet.h"
+
+#include <QDialog>
+
+class Frame;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class SelectionModel;
+struct AddressCriteria;
+
+// Chooses names and addresses and prints them as a list, as mailing labels or as form letters, by the report
+// mode the main window set: OK previews the selection, a second click prints it.
+class TAddrRept1 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // MAIN_WINDOW is the dialog's parent, FRAME what it asks for the address books, the login and help.
+    TAddrRept1(QWidget* mainWindow, Frame* frame);
+    ~TAddrRept1() override;
+
+    // The selection the preview shows and a print prints; for tests.
+    const DataSet& selection() const { return m_selection; }
+    QString statement() const { return m_statement; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private slots:
+    void OKBtnClick();
+    void CancelBtnClick();
+    void HelpBtnClick();
+
+private:
+    QWidget* buildCriteria();
+    QWidget* buildCardsAndGifts();
+    void fillTypes();
+    void fillBooks();
+    AddressCriteria criteria() const;
+    void openSelection();
+    void print();
+    PrintOutcome printOn(PrintCanvas& canvas);
+    void showPreview(bool shown);
+
+    Frame* m_main;
+    QComboBox* m_books;
+    QLineEdit* m_from;
+    QLineEdit* m_to;
+    QButtonGroup* m_sort;
+    QCheckBox* m_allBooks;
+    QCheckBox* m_birthdayCard;
+    QCheckBox* m_birthdayGift;
+    QCheckBox* m_christmasCard;
+    QCheckBox* m_christmasGift;
+    QCheckBox* m_byType;
+    QComboBox* m_types;
+    QLabel* m_letterLabel;
+    QComboBox* m_letters;
+    QTableView* m_grid;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    DataSet m_selection;
+    QString m_statement;
+    SelectionModel* m_model;
+    LabelLayout m_labels;
+};

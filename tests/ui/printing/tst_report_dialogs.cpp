@@ -1,0 +1,417 @@
+#include "GuiFixture.h"
+
+#include "core/printing/RecordingCanvas.h"
+#include "core/state/Globals.h"
+#include "ui/common/PrintDialog.h"
+#include "ui/common/Prompts.h"
+#include "ui/frame/AddrBook.h"
+#include "ui/printing/AddrRept.h"
+#include "ui/printing/LablRept.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// A word of a PDF as pdftotext -bbox reads it back, in points from the sheet's top-left corner.
+struct PdfWord
+{
+    QString text;
+    double x = 0;
+    double y = 0;
+    int page = 0;
+};
+
+QVector<PdfWord> wordsOf(const QString& pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(60000)) {
+        return {};
+    }
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression item(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QVector<PdfWord> words;
+    int page = 0;
+    for (auto match = item.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (found.captured(0) == QStringLiteral("<page ")) {
+            ++page;
+            continue;
+        }
+        QString text = found.captured(3);
+        text.replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.append({text, found.captured(1).toDouble(), found.captured(2).toDouble(), page});
+    }
+    return words;
+}
+
+PdfWord wordOf(const QVector<PdfWord>& words, const QString& text)
+{
+    for (const PdfWord& word : words) {
+        if (word.text == text) {
+            return word;
+        }
+    }
+    return {};
+}
+
+// Inches from the printable area's corner, 0.1 in inside the sheet, as points on the sheet.
+double pointsAt(double inches)
+{
+    return (inches + 0.1) * 72.0;
+}
+
+// A canvas that notes, as the job starts, whether the dialog's buttons were enabled.
+class WatchingCanvas : public RecordingCanvas
+{
+public:
+    explicit WatchingCanvas(QWidget* dialog)
+        : m_dialog(dialog)
+    {
+    }
+    bool beginJob(const QString& title) override
+    {
+        for (const char* name : {"OKBtn", "CancelBtn"}) {
+            buttonsEnabledAtStart << m_dialog->findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled();
+        }
+        return RecordingCanvas::beginJob(title);
+    }
+    QVector<bool> buttonsEnabledAtStart;
+
+private:
+    QWidget* m_dialog;
+};
+
+} // namespace
+
+// The name-and-address report dialog and the label set-up dialog, driven by their controls, printing into PDF
+// files that are read back.
+class TestReportDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiFixture> m_f;
+
+    TAddrRept1* report() { return m_f->mainWindow().reportDialog(); }
+    QPushButton* okButton() { return report()->findChild<QPushButton*>(QStringLiteral("OKBtn")); }
+    QTableView* grid() { return report()->findChild<QTableView*>(QStringLiteral("DBGrid1")); }
+
+    void openReport(const char* menuItem)
+    {
+        GuiFixture::trigger(&m_f->mainWindow(), QString::fromLatin1(menuItem));
+        QVERIFY(report()->isVisible());
+    }
+
+    void tick(const char* name) { report()->findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true); }
+
+    QString pdfPath() const { return m_f->folder.filePath(QStringLiteral("out.pdf")); }
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<GuiFixture>();
+        for (const char* book : {"Work", "Smith-Jones", "Family"}) {
+            m_f->folder.addRow(QStringLiteral("AddrBook"), {{"AddrBookName", book}, {"AddrBookDesc", "People"}});
+        }
+        for (const char* type : {"Friend", "Doctor"}) {
+            m_f->folder.addRow(QStringLiteral("AddrType"), {{"TPTYPE", type}});
+        }
+        auto add = [this](const char* book, const char* last, const char* first, const char* city) {
+            m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", book},
+                                                             {"LASTNAME", last},
+                                                             {"FIRSTNAME", first},
+                                                             {"ADDRESS1", "1 Elm St"},
+                                                             {"CITY", city},
+                                                             {"STATE", "MA"},
+                                                             {"ZIP", "02134"},
+                                                             {"HOMEPHONE", 5551234567.0}});
+        };
+        add("Family", "Smith", "Ann", "Boston");
+        add("Family", "O'Brien", "Kate", "Salem");
+        add("Smith-Jones", "Jones", "Bob", "Dover");
+        add("Work", "Miller", "Max", "Lynn");
+        m_f->mainWindow();
+    }
+
+    void cleanup() { m_f.reset(); }
+
+    void theReportsMenuAndButtonOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("lettersShown");
+        QTest::newRow("Name and Address List") << "NameandAddressList1"
+                                               << "A" << false;
+        QTest::newRow("the Reports button") << "ReportsBtn"
+                                            << "A" << false;
+        QTest::newRow("Print Address Labels") << "PrintAddressLabels1"
+                                              << "L" << false;
+        QTest::newRow("Print Form Letter") << "PrintFormLetter1"
+                                           << "F" << true;
+    }
+
+    void theReportsMenuAndButtonOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, mode);
+        QFETCH(bool, lettersShown);
+        globals().ReportMode = QStringLiteral("X");
+        GuiFixture::trigger(&m_f->mainWindow(), command);
+        QCOMPARE(globals().ReportMode, mode);
+        QVERIFY(report()->isVisible());
+        QCOMPARE(report()->windowTitle(), QStringLiteral("Name and Address Report"));
+        QCOMPARE(report()->findChild<QComboBox*>(QStringLiteral("CMBFORMLETR"))->isVisible(), lettersShown);
+        QVERIFY(!grid()->isVisible());
+        QCOMPARE(okButton()->text(), QStringLiteral("OK"));
+    }
+
+    void theSetUpLabelsItemOpensTheLabelDialog()
+    {
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
+        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        QVERIFY(setup->isVisible());
+        QCOMPARE(setup->windowTitle(), QStringLiteral("Set Up Labels to Print"));
+        QCOMPARE(setup->findChild<QLabel*>(QStringLiteral("Label6"))->text(),
+                 QStringLiteral("Assume 8-1/2 x 11 Inch Page"));
+        QCOMPARE(setup->findChild<QLabel*>(QStringLiteral("Label5"))->text(), QStringLiteral("1 Space = 0.1 Inch"));
+    }
+
+    void theListsComeFromTheTreeAndTheTypes()
+    {
+        openReport("NameandAddressList1");
+        auto* books = report()->findChild<QComboBox*>(QStringLiteral("CMBADDRBOOK"));
+        QStringList names;
+        for (int item = 0; item < books->count(); ++item) {
+            names << books->itemText(item);
+        }
+        QCOMPARE(names, (QStringList{"Family", "Smith-Jones", "Work"}));
+        QCOMPARE(books->currentText(), QStringLiteral("Family"));
+        auto* types = report()->findChild<QComboBox*>(QStringLiteral("CMBTYPE"));
+        QCOMPARE(types->itemText(0), QStringLiteral("Doctor"));
+        QCOMPARE(types->currentText(), QStringLiteral("Doctor"));
+        QCOMPARE(books->toolTip(), QStringLiteral("Select Address Book to Print"));
+        QCOMPARE(report()->findChild<QRadioButton*>(QStringLiteral("SortItem1"))->isChecked(), true);
+    }
+
+    void okPreviewsAndCancelStepsBack()
+    {
+        openReport("NameandAddressList1");
+        auto* books = report()->findChild<QComboBox*>(QStringLiteral("CMBADDRBOOK"));
+        books->setCurrentText(QStringLiteral("Smith-Jones"));
+        QTest::keyClick(okButton(), Qt::Key_Space); // the keyboard presses OK as the mouse does
+        QCOMPARE(okButton()->text(), QStringLiteral("Print"));
+        QVERIFY(grid()->isVisible());
+        QCOMPARE(grid()->model()->rowCount(), 1);
+        QCOMPARE(grid()->model()->index(0, 1).data().toString(), QStringLiteral("Jones"));
+        QCOMPARE(grid()->model()->index(0, 10).data().toString(), QStringLiteral("5551234567"));
+        QCOMPARE(grid()->model()->columnCount(), 14);
+
+        QTest::mouseClick(okButton(), Qt::RightButton);
+        QCOMPARE(okButton()->text(), QStringLiteral("Print"));
+        GuiFixture::click(report(), QStringLiteral("CancelBtn"));
+        QVERIFY(report()->isVisible());
+        QVERIFY(!grid()->isVisible());
+        QCOMPARE(okButton()->text(), QStringLiteral("OK"));
+        GuiFixture::click(report(), QStringLiteral("CancelBtn"));
+        QVERIFY(!report()->isVisible());
+        QCOMPARE(PrintDialog::asked(), 0);
+    }
+
+    void apostrophesSelectWhatTheySay()
+    {
+        openReport("NameandAddressList1");
+        typeInto(report(), QStringLiteral("Edit1"), QStringLiteral("O'Brien"));
+        typeInto(report(), QStringLiteral("Edit2"), QStringLiteral("O'Brien"));
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QCOMPARE(grid()->model()->rowCount(), 1);
+        QCOMPARE(grid()->model()->index(0, 1).data().toString(), QStringLiteral("O'Brien"));
+    }
+
+    void closingLetsTheSelectionGo()
+    {
+        openReport("NameandAddressList1");
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QVERIFY(report()->selection().isOpen());
+        report()->close();
+        QVERIFY(!report()->selection().isOpen());
+        QCOMPARE(okButton()->text(), QStringLiteral("OK"));
+        openReport("NameandAddressList1");
+        QVERIFY(!grid()->isVisible());
+    }
+
+    void theAddressListPrintsIntoAPdf()
+    {
+        openReport("NameandAddressList1");
+        tick("CHKALLBKS");
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        PrintDialog::queuePdf(pdfPath());
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(okButton()->text(), QStringLiteral("OK"));
+        QVERIFY(!grid()->isVisible());
+
+        const QVector<PdfWord> words = wordsOf(pdfPath());
+        QVERIFY2(!words.isEmpty(), "pdftotext read nothing");
+        const PdfWord title = wordOf(words, QStringLiteral("Print"));
+        QVERIFY(qAbs(title.y - pointsAt(0.6)) < 2);
+        QVERIFY(qAbs(wordOf(words, QStringLiteral("Date:")).x - pointsAt(0.2)) < 1.5);
+        QVERIFY(qAbs(wordOf(words, QStringLiteral("Date:")).y - pointsAt(0.2)) < 1.5);
+        // Ordered by last name: Jones first, at 1.4 in; Smith fourth, at 1.85 in.
+        const PdfWord jones = wordOf(words, QStringLiteral("Jones,"));
+        QVERIFY2(qAbs(jones.x - pointsAt(1.6)) < 1.5, qPrintable(QString::number(jones.x)));
+        QVERIFY2(qAbs(jones.y - pointsAt(1.4)) < 1.5, qPrintable(QString::number(jones.y)));
+        const PdfWord smith = wordOf(words, QStringLiteral("Smith,"));
+        QVERIFY2(qAbs(smith.y - pointsAt(1.85)) < 1.5, qPrintable(QString::number(smith.y)));
+        QVERIFY(qAbs(wordOf(words, QStringLiteral("Boston,MA,02134")).x - pointsAt(5.3)) < 1.5);
+        QVERIFY(qAbs(wordOf(words, QStringLiteral("O'Brien,")).y - pointsAt(1.7)) < 1.5);
+        QCOMPARE(wordOf(words, QStringLiteral("(555)")).page, 1);
+    }
+
+    void labelsPrintIntoAPdfInTheStoredGrid()
+    {
+        m_f->folder.writeFile(QStringLiteral("LablSet.Ini"), "1\r\n10\r\n");
+        openReport("PrintAddressLabels1");
+        tick("CHKALLBKS");
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        PrintDialog::queuePdf(pdfPath());
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+
+        // One column of ten rows with two spaces down: rows at 0.3, 1.575, 2.65 in; lines 0.15 in below.
+        const QVector<PdfWord> words = wordsOf(pdfPath());
+        const PdfWord jones = wordOf(words, QStringLiteral("Jones,"));
+        QVERIFY2(qAbs(jones.x - pointsAt(0.12)) < 1.5, qPrintable(QString::number(jones.x)));
+        QVERIFY2(qAbs(jones.y - pointsAt(0.45)) < 2, qPrintable(QString::number(jones.y)));
+        const PdfWord street = wordOf(words, QStringLiteral("Elm"));
+        QVERIFY2(qAbs(street.y - pointsAt(0.6)) < 2, qPrintable(QString::number(street.y)));
+        const PdfWord miller = wordOf(words, QStringLiteral("Miller,"));
+        QVERIFY2(qAbs(miller.y - pointsAt(1.725)) < 2, qPrintable(QString::number(miller.y)));
+        QVERIFY(wordOf(words, QStringLiteral("Print")).text.isEmpty()); // labels carry no header
+    }
+
+    void aCancelledPrintDialogPrintsNothing()
+    {
+        openReport("NameandAddressList1");
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        PrintDialog::queueCancel();
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QCOMPARE(PrintDialog::asked(), 1);
+        QVERIFY(!QFile::exists(pdfPath()));
+        QVERIFY(okButton()->isEnabled());
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
+    void theButtonsAreDisabledWhilePrinting()
+    {
+        openReport("NameandAddressList1");
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        auto canvas = std::make_shared<WatchingCanvas>(report());
+        PrintDialog::queueCanvas(canvas);
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QCOMPARE(canvas->buttonsEnabledAtStart, (QVector<bool>{false, false}));
+        QVERIFY(canvas->ended());
+        QCOMPARE(canvas->find(QStringLiteral("Family")).at, QPoint(120, 840)); // Family's book first, by name
+        QVERIFY(okButton()->isEnabled());
+        QVERIFY(report()->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->isEnabled());
+    }
+
+    void aFileThatCannotBeWrittenIsReported()
+    {
+        openReport("NameandAddressList1");
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        const QString nowhere = m_f->folder.filePath(QStringLiteral("missing/out.pdf"));
+        PrintDialog::queuePdf(nowhere);
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY(Prompts::shown().first().contains(nowhere));
+        QVERIFY(!QFile::exists(nowhere));
+    }
+
+    void labelSetUpShowsTheFileAndSavesWhatIsTyped_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+    }
+
+    void labelSetUpShowsTheFileAndSavesWhatIsTyped()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        m_f->folder.writeFile(QStringLiteral("LablSet.Ini"), "2\r\n10\r\n02\r\n");
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
+        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        QStringList shown;
+        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+            shown << setup->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        }
+        QCOMPARE(shown, (QStringList{"2", "10", "02", ""}));
+        typeInto(setup, QStringLiteral("Edit4"), QStringLiteral("0"));
+        for (int field = 0; field < 3; ++field) { // typing back what the fields show
+            typeInto(setup, QStringLiteral("Edit%1").arg(field + 1), shown[field]);
+        }
+        QTest::keyClick(setup->findChild<QLineEdit*>(QStringLiteral("Edit4")), Qt::Key_Return);
+        QVERIFY(!setup->isVisible());
+        QCOMPARE(m_f->folder.readFile(QStringLiteral("LablSet.Ini")), QByteArray("2\r\n10\r\n02\r\n0\r\n"));
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
+    void labelSetUpRefusesAValueOutOfRange()
+    {
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
+        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        typeInto(setup, QStringLiteral("Edit1"), QStringLiteral("2"));
+        typeInto(setup, QStringLiteral("Edit2"), QStringLiteral("41"));
+        GuiFixture::click(setup, QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown(), QStringList{"Number of Rows must be between 1 and 40. "});
+        QVERIFY(setup->isVisible());
+        QCOMPARE(setup->focusWidget(), setup->findChild<QLineEdit*>(QStringLiteral("Edit2")));
+        QVERIFY(!QFile::exists(m_f->folder.filePath(QStringLiteral("LablSet.Ini"))));
+    }
+
+    void labelSetUpReportsAFileThatCannotBeWritten()
+    {
+        QVERIFY(QDir(m_f->folder.path()).mkdir(QStringLiteral("LablSet.Ini"))); // a folder where the file goes
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
+        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        typeInto(setup, QStringLiteral("Edit1"), QStringLiteral("1"));
+        typeInto(setup, QStringLiteral("Edit2"), QStringLiteral("10"));
+        GuiFixture::click(setup, QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY(Prompts::shown().first().contains(QStringLiteral("LablSet.Ini")));
+        QVERIFY(setup->isVisible());
+    }
+
+    void labelSetUpWarnsOfALayoutPastThePage()
+    {
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
+        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        Prompts::queueAnswer(false);
+        GuiFixture::click(setup, QStringLiteral("OKBtn")); // the defaults: 3 columns of 16 rows
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY(Prompts::shown().first().startsWith(QStringLiteral("These labels run past the page: ")));
+        QVERIFY(setup->isVisible());
+        QVERIFY(!QFile::exists(m_f->folder.filePath(QStringLiteral("LablSet.Ini"))));
+        Prompts::queueAnswer(true);
+        GuiFixture::click(setup, QStringLiteral("OKBtn"));
+        QVERIFY(!setup->isVisible());
+        QCOMPARE(m_f->folder.readFile(QStringLiteral("LablSet.Ini")), QByteArray("3\r\n16\r\n2\r\n2\r\n"));
+    }
+};
+
+QTEST_MAIN(TestReportDialogs)
+#include "tst_report_dialogs.moc"
