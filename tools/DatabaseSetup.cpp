@@ -1,5 +1,6 @@
 #include "DatabaseSetup.h"
 
+#include "core/storage/CipherSettings.h"
 #include "core/storage/Schema.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -36,8 +37,7 @@ QString layDown(const QString& path, const QString& password)
         return error;
     }
     if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
+        applyKey(db, password.toUtf8(), kCurrentCipher);
     }
     QStringList statements{QStringLiteral("BEGIN")};
     statements << schema::createStatements() << QStringLiteral("COMMIT");

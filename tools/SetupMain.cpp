@@ -1,8 +1,11 @@
-// varnadesk-setup FOLDER [--password]: lays down an empty Tolvamer.Mdb, as an installer would. The password
-// is read from standard input, never from the command line, where the process list and the shell's history
-// would show it.
+// varnadesk-setup FOLDER [--password]: lays down an empty Tolvamer.Mdb, as an installer would.
+// varnadesk-setup FOLDER --rekey: writes the file anew under the current key settings, with a new password.
+// Passwords are read from standard input, never from the command line, where the process list and the
+// shell's history would show them.
 
 #include "DatabaseSetup.h"
+
+#include "core/storage/Rekey.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -20,8 +23,12 @@ constexpr int kUsageError = 2;
 int usage(QTextStream& err)
 {
     err << "Usage: varnadesk-setup FOLDER [--password]\n"
+           "       varnadesk-setup FOLDER --rekey\n"
            "Creates FOLDER/Tolvamer.Mdb with every table of Varnadesk. With --password the file is protected by a "
-           "password read from standard input: typed without echo on a terminal, or the first line of a pipe.\n";
+           "password read from standard input: typed without echo on a terminal, or the first line of a pipe.\n"
+           "With --rekey the existing file is written anew under the current key settings: standard input gives the "
+           "current password (an empty line for none), then the new one (an empty line removes the protection). "
+           "A copy goes into FOLDER/Backups first. Close the organiser meanwhile.\n";
     return kUsageError;
 }
 
@@ -36,7 +43,7 @@ std::optional<QString> readLine(const char* prompt)
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
         QTextStream(stderr) << prompt << Qt::flush;
     }
-    QTextStream in(stdin);
+    static QTextStream in(stdin); // one stream: a stream reads ahead, and a second one would miss those lines
     QString line;
     const bool read = in.readLineInto(&line);
     if (terminal) {
@@ -46,19 +53,57 @@ std::optional<QString> readLine(const char* prompt)
     return read ? std::optional(line) : std::nullopt;
 }
 
-// The password to protect the file with; on a terminal it is typed twice, so that a slip cannot lock the user out.
-std::optional<QString> readPassword(QTextStream& err)
+// A password to protect the file with; on a terminal it is typed twice, so that a slip cannot lock the user out.
+std::optional<QString> readNewPassword(QTextStream& err, const char* prompt, bool mayBeEmpty)
 {
-    const std::optional<QString> password = readLine("Password: ");
-    if (!password || password->isEmpty()) {
-        err << "--password needs a password on standard input.\n";
+    const std::optional<QString> password = readLine(prompt);
+    if (!password || (!mayBeEmpty && password->isEmpty())) {
+        err << "A password is needed on standard input.\n";
         return std::nullopt;
     }
-    if (isatty(STDIN_FILENO) && readLine("Password again: ") != password) {
+    if (isatty(STDIN_FILENO) && readLine("Again: ") != password) {
         err << "The two passwords differ.\n";
         return std::nullopt;
     }
     return password;
+}
+
+int create(const QString& folder, bool protect, QTextStream& out, QTextStream& err)
+{
+    QString password;
+    if (protect) {
+        const std::optional<QString> typed = readNewPassword(err, "Password: ", false);
+        if (!typed) {
+            return kUsageError;
+        }
+        password = *typed;
+    }
+    const QString error = createDatabase(folder, password);
+    if (!error.isEmpty()) {
+        err << error << "\n";
+        return 1;
+    }
+    out << "Created " << folder << "/Tolvamer.Mdb" << (password.isEmpty() ? "" : ", protected by a password") << ".\n";
+    return 0;
+}
+
+int rekey(const QString& folder, QTextStream& out, QTextStream& err)
+{
+    const std::optional<QString> current = readLine("Current password (none: Enter): ");
+    const std::optional<QString> next = current ? readNewPassword(err, "New password (none: Enter): ", true)
+                                                : std::nullopt;
+    if (!next) {
+        err << "--rekey needs the current and the new password on standard input.\n";
+        return kUsageError;
+    }
+    const QString error = rekeyDatabase(folder, *current, *next, QDateTime::currentDateTime());
+    if (!error.isEmpty()) {
+        err << error << "\n";
+        return 1;
+    }
+    out << "Wrote " << folder << "/Tolvamer.Mdb anew" << (next->isEmpty() ? ", unprotected" : ", protected by the new password")
+        << "; the old file is in " << folder << "/Backups.\n";
+    return 0;
 }
 
 } // namespace
@@ -70,23 +115,9 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool protect = arguments.removeAll(QStringLiteral("--password")) > 0;
-    if (arguments.size() != 1 || arguments[0].startsWith(u'-')) {
+    const bool rewrite = arguments.removeAll(QStringLiteral("--rekey")) > 0;
+    if (arguments.size() != 1 || arguments[0].startsWith(u'-') || (protect && rewrite)) {
         return usage(err);
     }
-    QString password;
-    if (protect) {
-        const std::optional<QString> typed = readPassword(err);
-        if (!typed) {
-            return kUsageError;
-        }
-        password = *typed;
-    }
-    const QString error = createDatabase(arguments[0], password);
-    if (!error.isEmpty()) {
-        err << error << "\n";
-        return 1;
-    }
-    out << "Created " << arguments[0] << "/Tolvamer.Mdb" << (password.isEmpty() ? "" : ", protected by a password")
-        << ".\n";
-    return 0;
+    return rewrite ? rekey(arguments[0], out, err) : create(arguments[0], protect, out, err);
 }

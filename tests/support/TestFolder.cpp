@@ -71,6 +71,40 @@ QVariant TestFolder::scalar(const QString& select) const
     return statement.value(0);
 }
 
+void TestFolder::execute(const QString& sql) const
+{
+    QString error;
+    auto connection = DatabaseConnection::open(connectionText(), error);
+    if (!connection) {
+        qFatal("Cannot open the test database: %s", qPrintable(error));
+    }
+    error = connection->execute(sql);
+    if (!error.isEmpty()) {
+        qFatal("The statement failed: %s %s", qPrintable(sql), qPrintable(error));
+    }
+}
+
+void TestFolder::damagePagesHolding(const QByteArray& marker) const
+{
+    QByteArray file = readFile(QStringLiteral("Tolvamer.Mdb"));
+    // The page size is the big-endian number at offset 16; the change counter the one at offset 24.
+    const int pageSize = (quint8(file[16]) << 8) | quint8(file[17]);
+    int damaged = 0;
+    for (qsizetype page = pageSize; page + pageSize <= file.size(); page += pageSize) {
+        if (file.mid(page, pageSize).contains(marker)) {
+            for (qsizetype at = page; at < page + pageSize; ++at) {
+                file[at] = char((at * 7919 + 0x5A) & 0xFF);
+            }
+            ++damaged;
+        }
+    }
+    if (damaged == 0) {
+        qFatal("No page of the test database holds %s", marker.constData());
+    }
+    ++file[27];
+    writeFile(QStringLiteral("Tolvamer.Mdb"), file);
+}
+
 void TestFolder::writeFile(const QString& name, const QByteArray& bytes) const
 {
     QFile file(filePath(name));

@@ -22,6 +22,11 @@ public:
     int count(const QString& table, const QString& where = {}) const;
     // The first value of a SELECT.
     QVariant scalar(const QString& select) const;
+    // Runs a statement that gives back no rows, such as one that adds many rows at once.
+    void execute(const QString& sql) const;
+    // Overwrites with garbage every page of the (unprotected) database file that holds MARKER, as a failing
+    // disk would, and marks the file changed so that no open connection goes on reading its old pages.
+    void damagePagesHolding(const QByteArray& marker) const;
 
     void writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;

@@ -55,13 +55,20 @@ void DataSet::setQuery(const QString& selectStatement)
 
 bool DataSet::fail(const QString& error)
 {
-    m_error = error;
+    return fail(DatabaseFailure{error, DatabaseFault::Other});
+}
+
+bool DataSet::fail(const DatabaseFailure& failure)
+{
+    m_error = failure.message;
+    m_fault = failure.fault;
     return false;
 }
 
 bool DataSet::requireOpen()
 {
     m_error.clear();
+    m_fault = DatabaseFault::None;
     return isOpen() || fail(QStringLiteral("The data set %1 is not open.").arg(m_table.isEmpty() ? m_query : m_table));
 }
 
@@ -70,24 +77,31 @@ bool DataSet::requireOpen()
 bool DataSet::open()
 {
     m_error.clear();
+    m_fault = DatabaseFault::None;
     if (isOpen()) {
         return true;
     }
-    m_connection = DatabaseConnection::open(m_connectionText, m_error);
+    m_connection = DatabaseConnection::open(m_connectionText, m_error, &m_fault);
     if (!m_connection || !loadColumns() || !resolveSortColumns() || !loadRows()) {
-        const QString error = m_error;
-        close();
-        return fail(error);
+        return abandonOpening();
     }
     m_state = State::Browse;
     if (m_forwardOnly) {
-        return first();
+        // The first row is read now: a read that fails at once leaves the set closed, not open and empty.
+        return first() || abandonOpening();
     }
     moveTo(m_rows.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.empty();
     emit moveComplete();
     return true;
+}
+
+bool DataSet::abandonOpening()
+{
+    const DatabaseFailure failure{m_error, m_fault};
+    close();
+    return fail(failure);
 }
 
 void DataSet::close()
@@ -110,7 +124,8 @@ bool DataSet::loadColumns()
     if (isQuery()) {
         SqlStatement statement(*m_connection, m_query);
         if (!statement.isValid()) {
-            return fail(QStringLiteral("The query cannot be read: %1").arg(statement.error()));
+            return fail(DatabaseFailure{QStringLiteral("The query cannot be read: %1").arg(statement.error()),
+                                        statement.failure().fault});
         }
         if (!sqlite3_stmt_readonly(statement.handle())) {
             return fail(QStringLiteral("Only SELECT statements can be read as rows: %1").arg(m_query));
@@ -123,7 +138,11 @@ bool DataSet::loadColumns()
         if (!table) {
             return fail(QStringLiteral("There is no table named %1 in Varnadesk.").arg(m_table));
         }
-        const QStringList present = m_connection->columnsOf(table->name);
+        DatabaseFailure unread;
+        const QStringList present = m_connection->columnsOf(table->name, unread);
+        if (!unread.message.isEmpty()) {
+            return fail(unread);
+        }
         if (present.isEmpty()) {
             return fail(QStringLiteral("The table %1 is missing from the database file %2.")
                             .arg(table->name, m_connection->path()));
@@ -233,7 +252,7 @@ bool DataSet::loadRows()
     }
     auto statement = std::make_unique<SqlStatement>(*m_connection, sql);
     if (!statement->isValid()) {
-        return fail(statement->error());
+        return fail(statement->failure());
     }
     for (int index = 0; index < parameters.size(); ++index) {
         statement->bind(index + 1, parameters[index]);
@@ -247,7 +266,8 @@ bool DataSet::loadRows()
         m_rows.push_back(PackedRow::fromStatement(statement->handle(), columns));
     }
     if (!statement->error().isEmpty()) {
-        return fail(statement->error());
+        m_rows.clear(); // the rows read before the failure are not the table
+        return fail(statement->failure());
     }
     if (isQuery() && !m_sortColumns.isEmpty()) {
         sortRows();
@@ -257,14 +277,15 @@ bool DataSet::loadRows()
 
 bool DataSet::reload()
 {
-    if (!leaveEditing() || !loadRows()) {
+    if (!leaveEditing()) {
         return false;
     }
+    const bool loaded = loadRows(); // a failed read keeps no row, so nothing stale stays current either
     moveTo(m_rows.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.empty();
     emit moveComplete();
-    return true;
+    return loaded;
 }
 
 bool DataSet::setSort(const QString& sortList)
@@ -365,7 +386,7 @@ bool DataSet::stepCursor()
 {
     m_eof = !m_cursor->nextRow();
     if (!m_cursor->error().isEmpty()) {
-        return fail(m_cursor->error());
+        return fail(m_cursor->failure());
     }
     m_current = m_eof ? m_current : m_current + 1;
     emit moveComplete();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/storage/Database.h"
 #include "core/storage/PackedRow.h"
 #include "core/storage/RowOrder.h"
 #include "core/storage/Schema.h"
@@ -13,9 +14,6 @@
 
 #include <memory>
 #include <vector>
-
-class DatabaseConnection;
-class SqlStatement;
 
 // The rows of one table (sorted, optionally filtered) or of one read-only SELECT, with a current row
 // that the windows read and write column by column. Moving away from a changed row saves it; a new row
@@ -55,6 +53,8 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     QString lastError() const { return m_error; }
+    // The kind of the last failure (a lock, damaged pages, a wrong password), for callers that act on it.
+    DatabaseFault fault() const { return m_fault; }
     QString tableName() const { return m_table; }
 
     // Rows of the filtered set, counting a new row being added.
@@ -111,6 +111,8 @@ signals:
 
 private:
     bool fail(const QString& error);
+    bool fail(const DatabaseFailure& failure);
+    bool abandonOpening();
     bool requireOpen();
     bool leaveEditing(); // the moving rule: save a changed row, drop an unchanged one
     bool loadRows();
@@ -161,4 +163,5 @@ private:
     std::vector<bool> m_changed;
     bool m_settingDefaults = false;
     QString m_error;
+    DatabaseFault m_fault = DatabaseFault::None;
 };

@@ -1,5 +1,6 @@
 #include "core/storage/Database.h"
 
+#include "core/storage/CipherSettings.h"
 #include "core/storage/ConnectionText.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -51,21 +52,43 @@ QString fileProblem(const QFileInfo& file)
     return {};
 }
 
-QString unreadableReason(const QString& path, const QByteArray& start, bool withPassword, qint64 size)
+DatabaseFailure unreadableReason(const QString& path, const QByteArray& start, bool withPassword, qint64 size)
 {
     if (start == kPlainHeader || !looksEncrypted(start, size)) {
-        return QStringLiteral("The file %1 is not a database or is damaged.").arg(path);
+        return {QStringLiteral("The file %1 is not a database or is damaged.").arg(path), DatabaseFault::NotOpened};
     }
     if (withPassword) {
-        return QStringLiteral("The password for the database file %1 is wrong.").arg(path);
+        // Random bytes of whole pages are all a protected file shows, so a damaged file cannot be told apart.
+        return {QStringLiteral("The password for the database file %1 is wrong, or the file is not a database or is "
+                               "damaged.")
+                    .arg(path),
+                DatabaseFault::WrongPassword};
     }
-    return QStringLiteral("The database file %1 is protected by a password.").arg(path);
+    return {QStringLiteral("The database file %1 is protected by a password.").arg(path), DatabaseFault::NotOpened};
+}
+
+DatabaseFault faultOf(int resultCode)
+{
+    switch (resultCode & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return DatabaseFault::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DatabaseFault::InUse;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return DatabaseFault::Damaged;
+    default: return DatabaseFault::Other;
+    }
 }
 
 } // namespace
 
-std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& connectionText, QString& error)
+std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& connectionText, QString& error,
+                                                             DatabaseFault* fault)
 {
+    DatabaseFault unused = DatabaseFault::None;
+    DatabaseFault& kind = fault ? *fault : unused;
+    kind = DatabaseFault::NotOpened;
     const ConnectionParams params = parseConnectionString(connectionText);
     if (params.databasePath.isEmpty()) {
         error = QStringLiteral("The connection names no database file.");
@@ -78,6 +101,7 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& conn
     }
     const QString cacheKey = info.absoluteFilePath() + QChar(0) + params.password;
     if (const auto cached = openConnections().find(cacheKey); cached != openConnections().end()) {
+        kind = DatabaseFault::None;
         return cached->second;
     }
     QFile file(info.filePath());
@@ -89,27 +113,57 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& conn
     const bool plainHeader = start == kPlainHeader;
     file.close();
 
-    sqlite3* db = nullptr;
-    // One thread uses a connection, so SQLite's own locking is left out.
-    const int opened = sqlite3_open_v2(QFile::encodeName(info.filePath()).constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::shared_ptr<DatabaseConnection> connection(new DatabaseConnection(db, info.filePath()));
-    if (opened != SQLITE_OK) {
-        error = QStringLiteral("The database file %1 cannot be opened: %2").arg(info.filePath(), connection->lastError());
-        return nullptr;
-    }
     const bool withPassword = !plainHeader && !params.password.isEmpty();
-    if (withPassword) {
-        const QByteArray key = params.password.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
+    // A failed attempt sets FAILURE, and KEYREFUSED when the file was opened but could not be read with the key.
+    const auto attempt = [&info](const QByteArray& password, const CipherSettings& settings, DatabaseFailure& failure,
+                                 bool& keyRefused) {
+        keyRefused = false;
+        sqlite3* db = nullptr;
+        // One thread uses a connection, so SQLite's own locking is left out.
+        const int opened = sqlite3_open_v2(QFile::encodeName(info.filePath()).constData(), &db,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        std::shared_ptr<DatabaseConnection> connection(new DatabaseConnection(db, info.filePath()));
+        if (opened != SQLITE_OK) {
+            failure = {QStringLiteral("The database file %1 cannot be opened: %2")
+                           .arg(info.filePath(), QString::fromUtf8(sqlite3_errmsg(db))),
+                       DatabaseFault::NotOpened};
+            return std::shared_ptr<DatabaseConnection>();
+        }
+        // Set before the first read: a file another program holds for a moment is waited for, not called damaged.
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (!password.isEmpty()) {
+            applyKey(db, password, settings);
+        }
+        SqlStatement firstRead(*connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!firstRead.run()) {
+            failure = firstRead.failure();
+            keyRefused = failure.fault != DatabaseFault::InUse;
+            return std::shared_ptr<DatabaseConnection>();
+        }
+        return connection;
+    };
+    // A key can only be checked by reading with it: the current settings are tried first, then those that
+    // files were made with before, so a wrong password costs one derivation more, never more than that.
+    std::shared_ptr<DatabaseConnection> connection;
+    DatabaseFailure failure;
+    bool keyRefused = false;
+    for (const CipherSettings& settings : kCipherGenerations) {
+        connection = attempt(withPassword ? params.password.toUtf8() : QByteArray(), settings, failure, keyRefused);
+        if (connection || !withPassword || !keyRefused) {
+            break;
+        }
     }
-    if (!connection->execute(QStringLiteral("SELECT count(*) FROM sqlite_master")).isEmpty()) {
-        error = unreadableReason(info.filePath(), start, withPassword, info.size());
+    if (!connection) {
+        if (keyRefused) {
+            failure = unreadableReason(info.filePath(), start, withPassword, info.size());
+        }
+        error = failure.message;
+        kind = failure.fault;
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     connection->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKilobytes));
     openConnections()[cacheKey] = connection;
+    kind = DatabaseFault::None;
     return connection;
 }
 
@@ -126,7 +180,25 @@ DatabaseConnection::~DatabaseConnection()
 
 QString DatabaseConnection::lastError() const
 {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+    if (!m_db) {
+        return QStringLiteral("out of memory");
+    }
+    const QString engineText = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // On an open file, a file that cannot be opened is the journal beside it: the folder takes no new file.
+    if ((sqlite3_extended_errcode(m_db) & 0xFF) == SQLITE_CANTOPEN) {
+        return QStringLiteral("The folder %1 cannot be written, so the changes to %2 cannot be saved.")
+            .arg(QFileInfo(m_path).absolutePath(), m_path);
+    }
+    switch (lastFault()) {
+    case DatabaseFault::InUse: return QStringLiteral("The database file %1 is in use by another program.").arg(m_path);
+    case DatabaseFault::Damaged: return QStringLiteral("The database file %1 is damaged: %2.").arg(m_path, engineText);
+    default: return engineText;
+    }
+}
+
+DatabaseFault DatabaseConnection::lastFault() const
+{
+    return m_db ? faultOf(sqlite3_extended_errcode(m_db)) : DatabaseFault::Other;
 }
 
 QString DatabaseConnection::execute(const QString& sql)
@@ -140,7 +212,7 @@ QString DatabaseConnection::execute(const QString& sql)
     return statement.error();
 }
 
-QStringList DatabaseConnection::columnsOf(const QString& table)
+QStringList DatabaseConnection::columnsOf(const QString& table, DatabaseFailure& failure)
 {
     const auto cached = m_columns.constFind(table);
     if (cached != m_columns.constEnd()) {
@@ -150,6 +222,10 @@ QStringList DatabaseConnection::columnsOf(const QString& table)
     QStringList names;
     while (info.nextRow()) {
         names << info.value(1).toString();
+    }
+    failure = info.failure();
+    if (!failure.message.isEmpty()) {
+        return {};
     }
     if (!names.isEmpty()) {
         m_columns.insert(table, names);
@@ -163,6 +239,7 @@ SqlStatement::SqlStatement(DatabaseConnection& connection, const QString& sql)
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
         m_error = connection.lastError();
+        m_fault = connection.lastFault();
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
@@ -209,6 +286,7 @@ bool SqlStatement::nextRow()
     }
     if (result != SQLITE_DONE) {
         m_error = m_connection.lastError();
+        m_fault = m_connection.lastFault();
     }
     return false;
 }
@@ -246,6 +324,7 @@ void SqlStatement::rewind()
 {
     sqlite3_reset(m_stmt);
     m_error.clear();
+    m_fault = DatabaseFault::None;
 }
 
 QVariant SqlStatement::value(int column) const

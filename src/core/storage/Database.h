@@ -11,14 +11,33 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// What went wrong with a database file, where a caller acts on the kind and not only shows the message.
+enum class DatabaseFault {
+    None,
+    NotOpened,     // missing, unreadable, not a database, or protected by a password none was given for
+    WrongPassword, // the password given does not open the file
+    InUse,         // another program keeps the file locked
+    Damaged,       // the file opened, but reading its pages failed
+    Other,         // any other refusal of a statement
+};
+
+// A failed step on a database file: the message to show and its kind. An empty message when none failed.
+struct DatabaseFailure
+{
+    QString message;
+    DatabaseFault fault = DatabaseFault::None;
+};
+
 // One open database file. Data sets that name the same file and password share one connection, so that
 // a protected file derives its key once and its pages stay cached between windows.
 class DatabaseConnection
 {
 public:
     // Opens the file a connection text names; never creates it. On failure gives back none and a message
-    // that says what is wrong (missing file, not a database, protected, wrong password).
-    static std::shared_ptr<DatabaseConnection> open(const QString& connectionText, QString& error);
+    // that says what is wrong (missing file, not a database, protected, wrong password, in use), and in
+    // FAULT, when given, its kind.
+    static std::shared_ptr<DatabaseConnection> open(const QString& connectionText, QString& error,
+                                                    DatabaseFault* fault = nullptr);
 
     ~DatabaseConnection();
     DatabaseConnection(const DatabaseConnection&) = delete;
@@ -26,13 +45,16 @@ public:
 
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }
+    // The engine's message for the last failure; a lock or damaged pages are named as such, with the file.
     QString lastError() const;
+    DatabaseFault lastFault() const;
 
     // Runs a statement that gives back no rows. Returns an error text, empty on success.
     QString execute(const QString& sql);
 
-    // The names of the columns the file's table TABLE has; empty when it has no such table. Read once.
-    QStringList columnsOf(const QString& table);
+    // The names of the columns the file's table TABLE has; empty when it has no such table or, with FAILURE
+    // set, when they could not be read. Read once.
+    QStringList columnsOf(const QString& table, DatabaseFailure& failure);
 
 private:
     DatabaseConnection(sqlite3* db, const QString& path);
@@ -53,6 +75,7 @@ public:
 
     bool isValid() const { return m_stmt != nullptr; }
     QString error() const { return m_error; }
+    DatabaseFailure failure() const { return {m_error, m_fault}; }
     sqlite3_stmt* handle() const { return m_stmt; }
 
     // Binds parameter INDEX (from 1): null, integers, doubles, booleans as 0/1, anything else as text.
@@ -75,4 +98,5 @@ private:
     DatabaseConnection& m_connection;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_error;
+    DatabaseFault m_fault = DatabaseFault::None;
 };

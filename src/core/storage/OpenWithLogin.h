@@ -23,6 +23,8 @@ enum class LoginRetry {
 };
 
 // Opens ROWS on the connection text they carry; when that fails, logs in through LOGIN and, as RETRY says,
-// opens them once more on the login connection text. False when the rows are not open; their lastError()
-// then tells why (the first error when they were not tried again).
+// opens them once more on the login connection text. A file in use by another program or with damaged pages
+// is not worth a login: it fails at once. When the second opening fails on a wrong password, the stored
+// password is emptied, so that the next table asks for it again. False when the rows are not open; their
+// lastError() then tells why (the first error when they were not tried again).
 bool openWithLogin(DataSet& rows, const LoginPrompt& login, LoginRetry retry);

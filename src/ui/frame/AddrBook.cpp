@@ -20,11 +20,13 @@
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
 #include "core/state/ProgramFolder.h"
+#include "core/storage/Backups.h"
 #include "core/storage/ConnectionText.h"
 #include "core/text/DisplayText.h"
 #include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/ModalDialog.h"
+#include "ui/common/Prompts.h"
 #include "ui/common/RecordWindow.h"
 #include "ui/frame/DBLogin.h"
 #include "ui/frame/PictureArea.h"
@@ -143,6 +145,7 @@ void TAddrBook1::FormShow()
             g.CurrentAddressBook = m_addressModel->topName(0);
         }
         m_pager->setCurrentIndex(0);
+        backUpOncePerDay();
         g.DatabasePassword.clear();
         g.DatabaseUser = QStringLiteral("Administrator");
         g.SearchKind = QStringLiteral("S");
@@ -156,6 +159,18 @@ void TAddrBook1::FormShow()
         m_splash->hide();
         m_splash->deleteLater();
         m_splash = nullptr;
+    }
+}
+
+// The first start of a day copies the file aside, on the connection the trees were read with.
+void TAddrBook1::backUpOncePerDay()
+{
+    const TGlobals& g = globals();
+    const QString connection = g.LoginConnectionString.isEmpty() ? BaseConnectionString(g.DatabasePath, g.ProgramFolder)
+                                                                 : g.LoginConnectionString;
+    const QString error = Backups::backUpOncePerDay(connection, g.ProgramFolder, Clock::now());
+    if (!error.isEmpty()) {
+        Prompts::inform(this, error);
     }
 }
 

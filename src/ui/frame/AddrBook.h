@@ -131,6 +131,7 @@ private:
     // The show sequence, up to the trees; false when the database could not be read.
     void FormShow();
     bool buildAllTrees();
+    void backUpOncePerDay();
 
     // Opening a table for a tree, with the login retry (AddrBookTrees.cpp).
     bool openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns);

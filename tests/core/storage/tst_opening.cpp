@@ -3,6 +3,7 @@
 #include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #define SQLITE_HAS_CODEC 1
@@ -19,6 +20,14 @@ QString openError(const QString& connectionText, const QString& table = QStringL
 }
 
 // A database that an older or foreign tool made without one of our columns.
+// Bytes that look like a protected file: whole pages of noise.
+QByteArray randomPages()
+{
+    QByteArray bytes(8192, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return bytes;
+}
+
 void createTableWithout(const QString& path, const char* createStatement)
 {
     sqlite3* db = nullptr;
@@ -45,6 +54,7 @@ private slots:
         QTest::newRow("empty file") << "empty" << "AddrBook" << "is empty";
         QTest::newRow("protected, no password") << "protected" << "AddrBook" << "is protected by a password";
         QTest::newRow("wrong password") << "wrong password" << "AddrBook" << "password for the database file";
+        QTest::newRow("random pages, with a password") << "random" << "AddrBook" << "or the file is not a database or is damaged";
         QTest::newRow("missing table") << "missing table" << "AddrType" << "The table AddrType is missing";
         QTest::newRow("missing column") << "missing column" << "AddrBook"
                                         << "The column Comments is missing from the table AddrBook";
@@ -59,10 +69,13 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Tolvamer.Mdb"));
         QString connection = BaseConnectionString(path, dir.path());
         QScopedPointer<TestFolder> folder;
-        if (setup == u"text" || setup == u"empty") {
+        if (setup == u"text" || setup == u"empty" || setup == u"random") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(setup == u"text" ? QByteArray(4096, 'x') : QByteArray());
+            file.write(setup == u"text" ? QByteArray(4096, 'x') : setup == u"random" ? randomPages() : QByteArray());
+            if (setup == u"random") {
+                connection = LoginConnectionString(QStringLiteral("any"), QStringLiteral("Admin"), path, dir.path());
+            }
         } else if (setup == u"protected" || setup == u"wrong password") {
             folder.reset(new TestFolder(QStringLiteral("right")));
             connection = setup == u"protected"

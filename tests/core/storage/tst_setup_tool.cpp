@@ -8,8 +8,10 @@
 
 namespace {
 
+// How a run of the tool went: whether it started and ran to its end, its exit code then, and what it wrote.
 struct Run
 {
+    bool ranToItsEnd;
     int exitCode;
     QString output;
 };
@@ -18,8 +20,11 @@ Run runSetup(const QStringList& arguments)
 {
     QProcess process;
     process.start(qEnvironmentVariable("VARNADESK_SETUP"), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
+    const bool started = process.waitForStarted(60000);
+    process.closeWriteChannel(); // a tool that reads a password finds none
+    const bool finished = started && process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
+    const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return {finished, finished ? process.exitCode() : -1, finished ? output : process.errorString()};
 }
 
 } // namespace
@@ -33,7 +38,9 @@ private slots:
     void laysDownEveryTableColumnAndIndex()
     {
         QTemporaryDir dir;
-        QCOMPARE(runSetup({dir.path()}).exitCode, 0);
+        const Run run = runSetup({dir.path()});
+        QVERIFY2(run.ranToItsEnd, qPrintable(run.output));
+        QCOMPARE(run.exitCode, 0);
         QString error;
         auto db = DatabaseConnection::open(BaseConnectionString(dir.filePath(QStringLiteral("Tolvamer.Mdb")), dir.path()),
                                            error);
@@ -57,7 +64,9 @@ private slots:
     void usesTheIndexForTheAddressOrder()
     {
         QTemporaryDir dir;
-        QCOMPARE(runSetup({dir.path()}).exitCode, 0);
+        const Run run = runSetup({dir.path()});
+        QVERIFY2(run.ranToItsEnd, qPrintable(run.output));
+        QCOMPARE(run.exitCode, 0);
         QString error;
         auto db = DatabaseConnection::open(BaseConnectionString(dir.filePath(QStringLiteral("Tolvamer.Mdb")), dir.path()),
                                            error);
@@ -78,6 +87,7 @@ private slots:
         existing.write("the user's data");
         existing.close();
         const Run run = runSetup({dir.path()});
+        QVERIFY2(run.ranToItsEnd, qPrintable(run.output));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.output.contains(QStringLiteral("already exists")), qPrintable(run.output));
         QVERIFY(existing.open(QIODevice::ReadOnly));
@@ -98,14 +108,19 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, message);
         const Run run = runSetup({folder});
+        QVERIFY2(run.ranToItsEnd, qPrintable(run.output));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.output.contains(message), qPrintable(run.output));
     }
 
     void explainsItsUsage()
     {
-        QCOMPARE(runSetup({}).exitCode, 2);
-        QCOMPARE(runSetup({QStringLiteral("/tmp"), QStringLiteral("--password")}).exitCode, 2);
+        for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("/tmp"), QStringLiteral("--password")}}) {
+            const Run run = runSetup(arguments);
+            QVERIFY2(run.ranToItsEnd, qPrintable(run.output));
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY(!run.output.isEmpty());
+        }
     }
 
 private:

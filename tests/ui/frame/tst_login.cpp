@@ -6,6 +6,7 @@
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -21,6 +22,29 @@ void answerLogin(const QString& password, const QString& button)
         GuiFixture::click(&dialog, button);
     });
 }
+
+// Counts how often the login dialog is shown, whether or not a step was queued for it: a showing that finds
+// no queued step is given up without a sound.
+class LoginShowings : public QObject
+{
+public:
+    LoginShowings() { qApp->installEventFilter(this); }
+    ~LoginShowings() override { qApp->removeEventFilter(this); }
+
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("TDBLogin1")) {
+            ++m_count;
+        }
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -46,15 +70,22 @@ private slots:
         QCOMPARE(globals().DatabaseUser, QStringLiteral("Administrator"));
     }
 
-    void aWrongPasswordShowsTheErrorAndLeavesTheTreesEmpty()
+    void aWrongPasswordShowsTheErrorAndTheNextTableAsksAgain()
     {
         GuiFixture f(QStringLiteral("open sesame"));
+        LoginShowings showings;
         answerLogin(QStringLiteral("guess"), QStringLiteral("OKBtn1"));
         TAddrBook1& main = f.mainWindow();
         QCOMPARE(Prompts::shown().size(), 1);
         QVERIFY2(Prompts::shown().first().contains(QStringLiteral("password")), qPrintable(Prompts::shown().first()));
         QCOMPARE(main.addressTree()->topCount(), 0);
-        QCOMPARE(globals().DatabasePassword, QStringLiteral("guess"));
+        QCOMPARE(globals().DatabasePassword, QString());
+
+        answerLogin(QStringLiteral("open sesame"), QStringLiteral("OKBtn1"));
+        QVERIFY(main.BuildBookNodes());
+        QCOMPARE(showings.count(), 2);
+        QCOMPARE(Prompts::shown().size(), 1);
+        QCOMPARE(main.addressTree()->topCount(), 1);
     }
 
     void cancelGivesUpWithTheFirstError()
@@ -71,20 +102,27 @@ private slots:
     void aPasswordTypedOnceServesLaterTables()
     {
         GuiFixture f(QStringLiteral("open sesame"));
+        LoginShowings showings;
         answerLogin(QStringLiteral("open sesame"), QStringLiteral("OKBtn1"));
         TAddrBook1& main = f.mainWindow();
+        QCOMPARE(showings.count(), 1);
         globals().DatabasePassword = QStringLiteral("open sesame");
         QVERIFY(main.BuildNoteNodes());
+        QVERIFY(main.BuildBookNodes());
+        QCOMPARE(showings.count(), 1);
         QCOMPARE(ModalDialog::waiting(), 0);
         QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(main.noteTree()->topCount(), 1);
     }
 
     void anUnprotectedDatabaseNeverAsks()
     {
         GuiFixture f;
+        LoginShowings showings;
         answerLogin(QStringLiteral("unused"), QStringLiteral("OKBtn1"));
         f.mainWindow();
         QCOMPARE(ModalDialog::waiting(), 1);
+        QCOMPARE(showings.count(), 0);
     }
 };
 

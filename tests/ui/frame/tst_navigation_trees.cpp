@@ -3,8 +3,11 @@
 #include "core/media/IconCache.h"
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
+#include "ui/common/ModalDialog.h"
+#include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
 #include <QTreeView>
@@ -115,6 +118,36 @@ private slots:
         QVERIFY(main.BuildBookNodes() && main.BuildAddressNodes());
         QCOMPARE(main.addressTree()->childCount(1), 3);
         QCOMPARE(main.findChild<QTreeView*>(QStringLiteral("TreeView1"))->currentIndex(), main.addressTree()->topIndex(1));
+    }
+
+    // A read that fails on damaged pages, at the first address or half-way through three thousand, shows no
+    // address of any book, says the file is damaged and asks for no password.
+    void aDamagedFileIsReportedInsteadOfPartOfATree_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("at the first address") << QByteArray("Adams");
+        QTest::newRow("half-way") << QByteArray("Name01500");
+    }
+
+    void aDamagedFileIsReportedInsteadOfPartOfATree()
+    {
+        QFETCH(QByteArray, damaged);
+        m_f->folder.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO Addresses (ADBOOKID, LASTNAME, FIRSTNAME, COMMENTS) "
+            "SELECT 'Work', printf('Name%05d', i), 'Ann', 'a comment long enough to spread the rows over many pages' FROM n"));
+        m_f->folder.damagePagesHolding(damaged);
+        ModalDialog::queue([](QDialog& dialog) { QFAIL(qPrintable(dialog.windowTitle() + QStringLiteral(" was shown"))); });
+        TAddrBook1& main = m_f->mainWindow();
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY2(Prompts::shown().first().startsWith(
+                     QStringLiteral("The database file %1 is damaged: ").arg(m_f->folder.databasePath())),
+                 qPrintable(Prompts::shown().first()));
+        QCOMPARE(ModalDialog::waiting(), 1);
+        NavigationModel* books = main.addressTree();
+        QCOMPARE(books->topCount(), 2);
+        QCOMPARE(books->childCount(0), 0);
+        QCOMPARE(books->childCount(1), 0);
     }
 
 private:

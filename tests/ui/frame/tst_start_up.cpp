@@ -1,14 +1,21 @@
+#include "ExclusiveLock.h"
 #include "GuiFixture.h"
 
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
+#include "core/storage/Backups.h"
+#include "core/storage/ConnectionText.h"
+#include "core/storage/Database.h"
+#include "ui/common/ModalDialog.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 #include "ui/frame/PictureArea.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QToolBox>
 
@@ -44,11 +51,33 @@ private slots:
         QCOMPARE(main.findChild<QToolBox*>(QStringLiteral("PageControl1"))->currentIndex(), 0);
         QVERIFY(globals().MaximizeWindows);
         QCOMPARE(main.pos(), QPoint(0, 0));
-        QCOMPARE(main.size(), QSize(800, 605));
+        // 800 by 605 as far as the screen, less the window's frame, has room for it.
+        const QSize room = main.screen()->availableGeometry().size() - (main.frameGeometry().size() - main.size());
+        QCOMPARE(main.size(), QSize(800, 605).boundedTo(room));
         QVERIFY(!main.pictureArea()->showsPicture());
         QVERIFY(splash.isNull());
         QCOMPARE(f.folder.readFile(QStringLiteral("Options.INI")).count("\r\n"), 27);
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("         12/12/26 9:30:00 AM"));
+    }
+
+    // The copy holds the rows of the start; a second start on the same day makes none.
+    void theFirstStartOfADayCopiesTheFileAside()
+    {
+        GuiFixture f;
+        f.folder.addRow(QStringLiteral("NoteBook"), {{"NoteBookName", "Kept"}, {"NoteBookMemo", "aside"}});
+        f.mainWindow();
+        const QString backups = Backups::folderIn(f.folder.path());
+        QCOMPARE(Backups::copiesIn(backups), QStringList{"Tolvamer-20261212-093000.Mdb"});
+        TAddrBook1 again;
+        again.show();
+        QCOMPARE(Backups::copiesIn(backups).size(), 1);
+        QString error;
+        auto copy = DatabaseConnection::open(
+            BaseConnectionString(backups + QStringLiteral("/Tolvamer-20261212-093000.Mdb"), f.folder.path()), error);
+        QVERIFY2(copy, qPrintable(error));
+        SqlStatement memo(*copy, QStringLiteral("SELECT NoteBookMemo FROM NoteBook WHERE NoteBookName = 'Kept'"));
+        QVERIFY(memo.nextRow());
+        QCOMPARE(memo.text(0), QStringLiteral("aside"));
     }
 
     void optionsNamingAGoneBookSelectNoNode()
@@ -103,11 +132,27 @@ private slots:
         GuiFixture f;
         QFile::remove(f.folder.databasePath());
         TAddrBook1& main = f.mainWindow();
-        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY2(Prompts::shown().size() == 1, qPrintable(Prompts::shown().join(u'|')));
         QVERIFY(Prompts::shown().first().contains(QStringLiteral("cannot be found")));
         QCOMPARE(main.addressTree()->topCount(), 0);
         QVERIFY(main.isVisible());
         QVERIFY(!QFile::exists(f.folder.databasePath()));
+    }
+
+    void aDatabaseAnotherProgramHoldsSaysSoAndAsksNoPassword()
+    {
+        GuiFixture f;
+        ExclusiveLock lock(f.folder.databasePath());
+        QVERIFY(lock.held());
+        ModalDialog::queue([](QDialog& dialog) { QFAIL(qPrintable(dialog.windowTitle() + QStringLiteral(" was shown"))); });
+        TAddrBook1& main = f.mainWindow();
+        QCOMPARE(Prompts::shown(), QStringList{QStringLiteral("The database file %1 is in use by another program.")
+                                                   .arg(f.folder.databasePath())});
+        QCOMPARE(ModalDialog::waiting(), 1);
+        QCOMPARE(main.addressTree()->topCount(), 0);
+        lock.release();
+        QVERIFY(main.BuildBookNodes());
+        QCOMPARE(f.folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = '*Default'")), 1);
     }
 };
 
