@@ -1,6 +1,7 @@
 #include "core/storage/OpenWithLogin.h"
 
 #include "core/state/Globals.h"
+#include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
 
 namespace {
@@ -33,4 +34,14 @@ bool openWithLogin(DataSet& rows, const LoginPrompt& login, LoginRetry retry)
         globals().DatabasePassword.clear(); // so that the next table asks for it again
     }
     return false;
+}
+
+bool openProgramTable(DataSet& rows, const TableColumns& what, const LoginPrompt& login, LoginRetry retry)
+{
+    const TGlobals& g = globals();
+    rows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    rows.setTableName(what.table);
+    rows.setColumns(what.columns);
+    rows.setSort(what.sort);
+    return openWithLogin(rows, login, retry);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -28,3 +29,15 @@ enum class LoginRetry {
 // password is emptied, so that the next table asks for it again. False when the rows are not open; their
 // lastError() then tells why (the first error when they were not tried again).
 bool openWithLogin(DataSet& rows, const LoginPrompt& login, LoginRetry retry);
+
+// What a list of names reads: COLUMNS of TABLE in the order of SORT.
+struct TableColumns
+{
+    QString table;
+    QStringList columns;
+    QString sort;
+};
+
+// Sets ROWS to read WHAT from the program's database on its base connection text, then opens them as
+// openWithLogin does.
+bool openProgramTable(DataSet& rows, const TableColumns& what, const LoginPrompt& login, LoginRetry retry);

@@ -2,7 +2,6 @@
 
 #include "core/media/PictureLoader.h"
 #include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/FilterText.h"
 #include "core/text/DisplayText.h"
@@ -160,13 +159,9 @@ void TAddress1::positionAtOpening(const QString& lastName, const QString& firstN
 // on showing the record's own type, blank when it has none; only the user's pick or typing changes it.
 void TAddress1::fillTypes()
 {
-    const TGlobals& g = globals();
     DataSet types;
-    types.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
-    types.setTableName(QStringLiteral("AddrType"));
-    types.setColumns({QStringLiteral("TPTYPE")});
-    types.setSort(QStringLiteral("TPTYPE"));
-    if (!openWithLogin(types, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+    const TableColumns typeNames{QStringLiteral("AddrType"), {QStringLiteral("TPTYPE")}, QStringLiteral("TPTYPE")};
+    if (!openProgramTable(types, typeNames, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
         showError(types.lastError());
         return;
     }

@@ -3,7 +3,6 @@
 #include "core/media/IconCache.h"
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
@@ -59,13 +58,9 @@ void TSelAdbk1::showEvent(QShowEvent* event)
 void TSelAdbk1::fillBooks()
 {
     m_books->clear();
-    const TGlobals& g = globals();
     DataSet books;
-    books.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
-    books.setTableName(QStringLiteral("AddrBook"));
-    books.setColumns({QStringLiteral("AddrBookName")});
-    books.setSort(QStringLiteral("AddrBookName"));
-    if (!openWithLogin(books, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
+    const TableColumns bookNames{QStringLiteral("AddrBook"), {QStringLiteral("AddrBookName")}, QStringLiteral("AddrBookName")};
+    if (!openProgramTable(books, bookNames, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
         return;
     }
     const IconCache& icons = m_main->icons();

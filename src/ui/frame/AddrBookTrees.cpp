@@ -5,7 +5,6 @@
 #include "core/navigation/NavigationModel.h"
 #include "core/navigation/TreeRows.h"
 #include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
 #include "core/text/DisplayText.h"
 #include "ui/common/Prompts.h"
@@ -24,12 +23,7 @@ struct TAddrBook1::TreeView
 
 bool TAddrBook1::openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns)
 {
-    const TGlobals& g = globals();
-    rows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
-    rows.setTableName(table);
-    rows.setColumns(columns);
-    rows.setSort(sort);
-    if (openWithLogin(rows, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
+    if (openProgramTable(rows, {table, columns, sort}, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
         return true;
     }
     Prompts::inform(this, rows.lastError());
