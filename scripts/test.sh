@@ -7,11 +7,16 @@ build="$root/build/test"
 fuzz="$root/build/fuzz"
 
 "$root/scripts/install-deps.sh"
+# A compiler cache, where one is installed, makes the second build of the same sources quick.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DVARNADESK_SANITIZE=ON
+    -DVARNADESK_SANITIZE=ON "${launcher[@]}"
 cmake --build "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DVARNADESK_FUZZ=ON
+    -DVARNADESK_FUZZ=ON "${launcher[@]}"
 cmake --build "$fuzz"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
