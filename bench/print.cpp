@@ -1,12 +1,13 @@
-// bench_print FOLDER: the name-and-address list of all 100,000 addresses printed into a PDF file, against the
-// same SELECT stepped straight through SQLite and the same texts drawn at the same places straight on a
-// QPainter over a QPdfWriter.
+// bench_print FOLDER: the name-and-address list of all 100,000 addresses, and the busiest schedule with its
+// 5,000 entries, printed into PDF files, each against the same rows stepped straight through SQLite and the
+// same texts drawn at the same places straight on a QPainter over a QPdfWriter.
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
 
 #include "core/printing/AddressListPrinter.h"
 #include "core/printing/PaintDeviceCanvas.h"
+#include "core/printing/SchedulePrinter.h"
 #include "core/printing/SelectionStatement.h"
 #include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
@@ -23,11 +24,13 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int kRuns = 3;
 constexpr int kDpi = 600;
+const QString kBusiest = QStringLiteral("Busiest");
 
 QString statement()
 {
@@ -79,7 +82,7 @@ public:
         m_painter.drawText(QPoint(int(std::lround(x * kDpi)), int(std::lround(y * kDpi)) + m_ascent), text);
     }
 
-    void header(int page)
+    void header(int page, const QString& title, const std::vector<std::pair<double, QString>>& headings)
     {
         size(8);
         text(0.2, 0.2, QStringLiteral("Date:"));
@@ -89,13 +92,10 @@ public:
         text(7.0, 0.2, QStringLiteral("Page No.:"));
         text(7.8, 0.2, QString::number(page));
         size(15);
-        const QString title = QStringLiteral("Print Names and Addresses");
         text((8.3 - double(m_painter.fontMetrics().horizontalAdvance(title)) / kDpi) / 2, 0.6, title);
         size(10);
-        const std::pair<double, const char*> headings[] = {
-            {0.2, "Address Book"}, {1.6, "Name"}, {3.8, "Address"}, {5.3, "City,State,Zip"}, {7.3, "Phone No."}};
         for (const auto& [x, heading] : headings) {
-            text(x, 1.1, QString::fromLatin1(heading));
+            text(x, 1.1, heading);
         }
         text(0.2, 1.25, QString(154, u'-'));
     }
@@ -152,14 +152,17 @@ int printRaw(sqlite3* db, const QString& pdf)
     sqlite3_stmt* rows = nullptr;
     sqlite3_prepare_v2(db, statement().toUtf8().constData(), -1, &rows, nullptr);
     RawPage page(pdf);
+    const QString title = QStringLiteral("Print Names and Addresses");
+    const std::vector<std::pair<double, QString>> headings = {
+        {0.2, "Address Book"}, {1.6, "Name"}, {3.8, "Address"}, {5.3, "City,State,Zip"}, {7.3, "Phone No."}};
     int pageNumber = 1;
-    page.header(pageNumber);
+    page.header(pageNumber, title, headings);
     double line = 1.25;
     int count = 0;
     while (sqlite3_step(rows) == SQLITE_ROW) {
         if (line > 9.3) {
             page.newPage();
-            page.header(++pageNumber);
+            page.header(++pageNumber, title, headings);
             line = 1.25;
         }
         line += 0.15;
@@ -168,6 +171,81 @@ int printRaw(sqlite3* db, const QString& pdf)
     }
     page.end();
     sqlite3_finalize(rows);
+    return count;
+}
+
+int printScheduleOurs(const QString& connection, const QString& pdf)
+{
+    DataSet schedules;
+    schedules.setConnectionString(connection);
+    schedules.setQuery(scheduleStatement(kBusiest));
+    DataSet entries;
+    entries.setConnectionString(connection);
+    entries.setTableName(QStringLiteral("ScheduleDetail"));
+    entries.setSort(scheduleEntrySort());
+    entries.setFilter(scheduleEntryFilter(kBusiest));
+    entries.setFiltered(true);
+    if (!schedules.open() || !entries.open()) {
+        qFatal("%s%s", qPrintable(schedules.lastError()), qPrintable(entries.lastError()));
+    }
+    PdfCanvas canvas(pdf, kDpi);
+    if (printSchedule(canvas, kBusiest, schedules, entries) != PrintOutcome::Printed) {
+        qFatal("%s", qPrintable(canvas.error()));
+    }
+    return entries.recordCount();
+}
+
+// The schedule line: description, icon and the memo's first 30 characters where present.
+void drawRawScheduleLine(RawPage& page, double y, sqlite3_stmt* schedule)
+{
+    page.text(0.2, y, columnText(schedule, 1).trimmed());
+    if (!isNull(schedule, 2)) {
+        page.text(2.8, y, columnText(schedule, 2));
+    }
+    if (!isNull(schedule, 3)) {
+        page.text(5.8, y, columnText(schedule, 3).left(30));
+    }
+}
+
+int printScheduleRaw(sqlite3* db, const QString& pdf)
+{
+    sqlite3_stmt* schedule = nullptr;
+    sqlite3_prepare_v2(db, scheduleStatement(kBusiest).toUtf8().constData(), -1, &schedule, nullptr);
+    sqlite3_stmt* entries = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT ScheduleDate, ScheduleBeginTime, ScheduleEvent FROM ScheduleDetail WHERE ScheduleName = "
+                       "'Busiest' ORDER BY ScheduleName, ScheduleDate, ScheduleBeginTime",
+                       -1, &entries, nullptr);
+    RawPage page(pdf);
+    const QString title = QStringLiteral("Print Schedule - ") + kBusiest;
+    const std::vector<std::pair<double, QString>> headings = {
+        {0.2, "Schedule Description"}, {2.8, "Schedule Icon Path"}, {5.8, "Schedule Memo"}};
+    int pageNumber = 1;
+    page.header(pageNumber, title, headings);
+    int count = 0;
+    if (sqlite3_step(schedule) == SQLITE_ROW) {
+        double line = 1.4;
+        drawRawScheduleLine(page, line, schedule);
+        line += 0.19;
+        while (sqlite3_step(entries) == SQLITE_ROW) {
+            line += 0.15;
+            const QString date = columnText(entries, 0);
+            page.text(0.6, line, date.mid(4, 2) + u'/' + date.mid(6, 2) + u'/' + date.left(4));
+            page.text(1.6, line, columnText(entries, 1));
+            page.text(2.6, line, columnText(entries, 2));
+            ++count;
+            if (line > 9.3) {
+                page.newPage();
+                page.header(++pageNumber, title, headings);
+                line = 1.4;
+                drawRawScheduleLine(page, line, schedule);
+                line += 0.19;
+            }
+        }
+    }
+    page.end();
+    sqlite3_finalize(entries);
+    sqlite3_finalize(schedule);
     return count;
 }
 
@@ -194,9 +272,15 @@ int main(int argc, char* argv[])
     const double peak = bench::peakMegabytesOf([&] { ourRows = printOurs(connection, ourPdf); });
     const auto [ours, raw] = bench::medianPairMilliseconds(
         kRuns, [&] { ourRows = printOurs(connection, ourPdf); }, [&] { rawRows = printRaw(db, rawPdf); });
+    int ourEntries = 0;
+    int rawEntries = 0;
+    const auto [ourSchedule, rawSchedule] = bench::medianPairMilliseconds(
+        kRuns, [&] { ourEntries = printScheduleOurs(connection, ourPdf); },
+        [&] { rawEntries = printScheduleRaw(db, rawPdf); });
     sqlite3_close(db);
-    if (ourRows != rawRows || ourRows == 0) {
-        out << "the two sides printed different rows: " << ourRows << " and " << rawRows << "\n";
+    if (ourRows != rawRows || ourRows == 0 || ourEntries != rawEntries || ourEntries == 0) {
+        out << "the two sides printed different rows: " << ourRows << " and " << rawRows << ", entries " << ourEntries
+            << " and " << rawEntries << "\n";
         return 1;
     }
     out << "addresses printed " << ourRows << "\n";
@@ -205,6 +289,10 @@ int main(int argc, char* argv[])
     out << "address list into a PDF median " << QString::number(ours, 'f', 1) << " ms\n";
     out << "raw query and painter median " << QString::number(raw, 'f', 1) << " ms\n";
     out << "peak memory of the list " << QString::number(peak, 'f', 1) << " MB\n";
+    out << "schedule entries printed " << ourEntries << "\n";
+    out << "busiest schedule into a PDF median " << QString::number(ourSchedule, 'f', 1) << " ms\n";
+    out << "raw schedule query and painter median " << QString::number(rawSchedule, 'f', 1) << " ms\n";
+    out << "schedule ratio " << QString::number(ourSchedule / rawSchedule, 'f', 2) << "\n";
     out << "ratio " << QString::number(ours / raw, 'f', 2) << "\n";
     return 0;
 }

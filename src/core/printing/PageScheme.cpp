@@ -83,3 +83,15 @@ void ListPages::drawHeader()
     m_canvas.drawText(Inches::tenths(2), page::kHeaderEnd, kRule);
     m_line = page::kHeaderEnd;
 }
+
+void drawDescribedLine(PrintCanvas& canvas, Inches y, const QVariant& description, const QVariant& icon,
+                       const QVariant& memo)
+{
+    canvas.drawText(Inches::tenths(2), y, description.toString().trimmed());
+    if (!icon.isNull()) {
+        canvas.drawText(Inches::tenths(28), y, icon.toString());
+    }
+    if (!memo.isNull()) {
+        canvas.drawText(Inches::tenths(58), y, memo.toString().left(page::kMemoShown));
+    }
+}

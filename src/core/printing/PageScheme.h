@@ -3,6 +3,7 @@
 #include "core/printing/PrintCanvas.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
@@ -20,6 +21,8 @@ inline constexpr Inches kHeaderEnd = Inches::hundredths(125); // the rule under 
 inline constexpr int kHeaderSize = 8;
 inline constexpr int kTitleSize = 15;
 inline constexpr int kBodySize = 10;
+
+inline constexpr qsizetype kMemoShown = 30; // characters of a memo the schedule and notes lists print
 
 } // namespace page
 
@@ -46,6 +49,8 @@ public:
     bool begin();
     // The position of the next body line: starts a new page first when the last line passed the body limit.
     Inches nextLine();
+    // Moves the line position down BY without a page test and gives back the new position.
+    Inches advance(Inches by) { return m_line += by; }
     // True when the next line starts a new page.
     bool pageIsFull() const { return m_line > page::kBodyLimit; }
     PrintOutcome end();
@@ -60,3 +65,8 @@ private:
     int m_pageNumber = 1;
     Inches m_line = page::kHeaderEnd;
 };
+
+// The line of the schedule and notes lists at Y: the description trimmed at 0.2 in, the icon path as stored at
+// 2.8 in and the memo's first characters at 5.8 in, the last two only when present (not a database NULL).
+void drawDescribedLine(PrintCanvas& canvas, Inches y, const QVariant& description, const QVariant& icon,
+                       const QVariant& memo);

@@ -2,6 +2,7 @@
 
 #include "core/navigation/NavigationModel.h"
 #include "core/printing/AddressListPrinter.h"
+#include "core/printing/FormLetterPrinter.h"
 #include "core/printing/LabelPrinter.h"
 #include "core/printing/SelectionStatement.h"
 #include "core/state/Globals.h"
@@ -11,18 +12,18 @@
 #include "ui/common/Frame.h"
 #include "ui/common/PrintDialog.h"
 #include "ui/common/Prompts.h"
+#include "ui/printing/PrintingProgress.h"
 #include "ui/printing/SelectionModel.h"
+#include "ui/printing/TwoStepSelection.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -30,9 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kOk = QStringLiteral("OK");
-const QString kPrint = QStringLiteral("Print");
 
 QCheckBox* checkBox(const char* name, const QString& caption, const QString& hint)
 {
@@ -85,23 +83,20 @@ TAddrRept1::TAddrRept1(QWidget* mainWindow, Frame* frame)
     , m_letterLabel(new QLabel(QStringLiteral("Select Form Letter:")))
     , m_letters(editableList("CMBFORMLETR", QString()))
     , m_grid(new QTableView)
-    , m_ok(dialogButton("OKBtn", kOk, QStringLiteral("Print Name and Address Report , Labels or Form Letters")))
+    , m_ok(dialogButton("OKBtn", kPreviewCaption,
+                        QStringLiteral("Print Name and Address Report , Labels or Form Letters")))
     , m_cancel(dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window")))
     , m_model(new SelectionModel(m_selection, addressFields(), this))
 {
     setObjectName(QStringLiteral("TAddrRept1"));
     setWindowTitle(QStringLiteral("Name and Address Report"));
     setModal(false);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    m_grid->setMinimumHeight(220);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->hide();
+    setUpPreviewGrid(m_grid, m_model);
     QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
     connect(m_ok, &QPushButton::clicked, this, &TAddrRept1::OKBtnClick);
     connect(m_cancel, &QPushButton::clicked, this, &TAddrRept1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, &TAddrRept1::HelpBtnClick);
+    connect(m_letters, &QComboBox::activated, this, &TAddrRept1::CMBFORMLETRClick);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildCriteria());
@@ -169,6 +164,9 @@ void TAddrRept1::showEvent(QShowEvent* event)
         const bool letters = globals().ReportMode == QStringLiteral("F");
         m_letterLabel->setVisible(letters);
         m_letters->setVisible(letters);
+        if (letters) {
+            fillLetters();
+        }
     }
     QDialog::showEvent(event);
 }
@@ -203,6 +201,41 @@ void TAddrRept1::fillBooks()
     m_books->setCurrentIndex(m_books->count() > 0 ? 0 : -1);
 }
 
+// The form letters by name; the table stands on the first, the letter printed unless another is chosen.
+void TAddrRept1::fillLetters()
+{
+    const TGlobals& g = globals();
+    m_letters->clear();
+    m_letterRows.close();
+    m_letterRows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    m_letterRows.setTableName(QStringLiteral("FormLetter"));
+    m_letterRows.setSort(QStringLiteral("FrmLtrName"));
+    if (!openWithLogin(m_letterRows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+        Prompts::inform(this, m_letterRows.lastError());
+        return;
+    }
+    for (m_letterRows.first(); !m_letterRows.eof(); m_letterRows.next()) {
+        m_letters->addItem(m_letterRows.text(QStringLiteral("FrmLtrName")));
+    }
+    m_letterRows.first();
+    m_letters->setCurrentIndex(m_letters->count() > 0 ? 0 : -1);
+}
+
+// A name that matches no letter exactly leaves the table on the letter it stood on.
+void TAddrRept1::CMBFORMLETRClick()
+{
+    if (!m_letterRows.isOpen()) {
+        return;
+    }
+    const int standing = m_letterRows.recordNumber();
+    for (m_letterRows.first(); !m_letterRows.eof(); m_letterRows.next()) {
+        if (m_letterRows.text(QStringLiteral("FrmLtrName")) == m_letters->currentText()) {
+            return;
+        }
+    }
+    m_letterRows.seek(standing);
+}
+
 AddressCriteria TAddrRept1::criteria() const
 {
     AddressCriteria criteria;
@@ -222,15 +255,15 @@ AddressCriteria TAddrRept1::criteria() const
 
 void TAddrRept1::OKBtnClick()
 {
-    if (m_ok->text() == kOk) {
+    if (m_ok->text() == kPreviewCaption) {
         openSelection();
         showPreview(true);
         m_letterLabel->hide();
         m_letters->hide();
-        m_ok->setText(kPrint);
+        m_ok->setText(kPrintCaption);
         return;
     }
-    m_ok->setText(kOk);
+    m_ok->setText(kPreviewCaption);
     showPreview(false);
     m_ok->setEnabled(false);
     m_cancel->setEnabled(false);
@@ -248,24 +281,13 @@ void TAddrRept1::OKBtnClick()
 // the login's connection text.
 void TAddrRept1::openSelection()
 {
-    const TGlobals& g = globals();
     m_statement = addressStatement(criteria());
-    m_selection.close();
-    m_selection.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
-    m_selection.setQuery(m_statement);
-    if (!m_selection.open() && !g.LoginConnectionString.isEmpty()) {
-        m_selection.setConnectionString(g.LoginConnectionString);
-        m_selection.open();
-    }
+    openQuery(m_selection, m_statement);
     m_model->refresh();
 }
 
 void TAddrRept1::print()
 {
-    const QString mode = globals().ReportMode;
-    if (mode != QStringLiteral("A") && mode != QStringLiteral("L")) {
-        return; // form letters have a printer of their own
-    }
     const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(this);
     if (!canvas) {
         return;
@@ -277,21 +299,16 @@ void TAddrRept1::print()
 
 PrintOutcome TAddrRept1::printOn(PrintCanvas& canvas)
 {
-    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, m_selection.recordCount(),
-                             this);
-    progress.setObjectName(QStringLiteral("PrintProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    const PrintProgress carryOn = [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    };
-    if (globals().ReportMode == QStringLiteral("L")) {
+    PrintingProgress progress(this, m_selection.recordCount());
+    const QString mode = globals().ReportMode;
+    if (mode == QStringLiteral("L")) {
         m_labels = readLabelLayout(globals().ProgramFolder + u'/' + kLabelLayoutFile, m_labels);
-        return printLabels(canvas, m_selection, m_labels, carryOn);
+        return printLabels(canvas, m_selection, m_labels, progress.report());
     }
-    return printAddressList(canvas, m_selection, carryOn);
+    if (mode == QStringLiteral("F")) {
+        return printFormLetters(canvas, m_selection, formLetterOf(m_letterRows), progress.report());
+    }
+    return printAddressList(canvas, m_selection, progress.report());
 }
 
 void TAddrRept1::showPreview(bool shown)
@@ -307,7 +324,7 @@ void TAddrRept1::showPreview(bool shown)
 void TAddrRept1::CancelBtnClick()
 {
     if (m_grid->isVisible()) {
-        m_ok->setText(kOk);
+        m_ok->setText(kPreviewCaption);
         showPreview(false);
         return;
     }
@@ -324,9 +341,10 @@ void TAddrRept1::HelpBtnClick()
 void TAddrRept1::hideEvent(QHideEvent* event)
 {
     if (!event->spontaneous()) {
-        m_ok->setText(kOk);
+        m_ok->setText(kPreviewCaption);
         showPreview(false);
         m_selection.close();
+        m_letterRows.close();
         m_model->refresh();
     }
     QDialog::hideEvent(event);

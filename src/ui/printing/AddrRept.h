@@ -31,6 +31,8 @@ public:
     // The selection the preview shows and a print prints; for tests.
     const DataSet& selection() const { return m_selection; }
     QString statement() const { return m_statement; }
+    // The form letters the chooser offers, standing on the one a print prints; for tests.
+    const DataSet& letters() const { return m_letterRows; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,12 +42,14 @@ private slots:
     void OKBtnClick();
     void CancelBtnClick();
     void HelpBtnClick();
+    void CMBFORMLETRClick();
 
 private:
     QWidget* buildCriteria();
     QWidget* buildCardsAndGifts();
     void fillTypes();
     void fillBooks();
+    void fillLetters();
     AddressCriteria criteria() const;
     void openSelection();
     void print();
@@ -73,4 +77,5 @@ private:
     QString m_statement;
     SelectionModel* m_model;
     LabelLayout m_labels;
+    DataSet m_letterRows;
 };

@@ -1,5 +1,7 @@
 #include "TestFolder.h"
 
+#include "core/printing/NotesPrinter.h"
+#include "core/printing/SchedulePrinter.h"
 #include "core/printing/SelectionStatement.h"
 #include "core/storage/DataSet.h"
 
@@ -7,7 +9,7 @@
 
 Q_DECLARE_METATYPE(AddressCriteria)
 
-// The name-and-address selection: the statement's text for each choice, and the rows it gives.
+// The selections of the printers: the statement's text for each choice, and the rows it gives.
 class TestSelectionStatement : public QObject
 {
     Q_OBJECT
@@ -173,6 +175,68 @@ private slots:
             selected << rows.text(QStringLiteral("LASTNAME"));
         }
         QCOMPARE(selected, names);
+    }
+
+    void scheduleAndNotesStatementTexts_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("expected");
+        const QString schedules = QStringLiteral(
+            "SELECT [ScheduleName],[ScheduleDesc],[ScheduleIcon],[ScheduleMemo] FROM Schedule WHERE ");
+        const QString notes = QStringLiteral(
+            "SELECT [NoteBookName],[NoteBookDesc],[NoteBookIcon],[NoteBookMemo],[DateCreated] FROM NoteBook WHERE ");
+        QTest::newRow("a schedule") << scheduleStatement(QStringLiteral("Work"))
+                                    << schedules + "ScheduleName = 'Work' ORDER BY [ScheduleName] ASC ";
+        QTest::newRow("a schedule as shown, untrimmed") << scheduleStatement(QStringLiteral(" Work "))
+                                                        << schedules + "ScheduleName = ' Work ' ORDER BY [ScheduleName] ASC ";
+        QTest::newRow("a blank schedule: no condition")
+            << scheduleStatement(QStringLiteral("  ")) << schedules + " ORDER BY [ScheduleName] ASC ";
+        QTest::newRow("a schedule with an apostrophe") << scheduleStatement(QStringLiteral("Kate's"))
+                                                       << schedules + "ScheduleName = 'Kate''s' ORDER BY [ScheduleName] ASC ";
+        QTest::newRow("the shown note alone") << notesStatement(QStringLiteral("a"), {})
+                                              << notes + "NoteBookName = 'a' ORDER BY [NoteBookName] ASC ";
+        QTest::newRow("picked notes, the shown one aside")
+            << notesStatement(QStringLiteral("z"), {"c", "a", "b"})
+            << notes + "NoteBookName = 'c' OR NoteBookName = 'a' OR NoteBookName = 'b' ORDER BY [NoteBookName] ASC ";
+        QTest::newRow("nothing picked, a blank note: no condition")
+            << notesStatement(QStringLiteral(" "), {}) << notes + " ORDER BY [NoteBookName] ASC ";
+        QTest::newRow("picked names with apostrophes")
+            << notesStatement(QString(), {"Kate's", "x' OR '1'='1"})
+            << notes + "NoteBookName = 'Kate''s' OR NoteBookName = 'x'' OR ''1''=''1' ORDER BY [NoteBookName] ASC ";
+    }
+
+    void scheduleAndNotesStatementTexts()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, expected);
+        QCOMPARE(statement, expected);
+    }
+
+    void namesWithApostrophesSelectTheirRows()
+    {
+        TestFolder folder;
+        for (const char* name : {"Kate's", "Work", "x"}) {
+            folder.addRow(QStringLiteral("Schedule"), {{"ScheduleName", name}});
+            folder.addRow(QStringLiteral("NoteBook"), {{"NoteBookName", name}});
+        }
+        const auto names = [&](const QString& statement, const char* column) {
+            DataSet rows;
+            rows.setConnectionString(folder.connectionText());
+            rows.setQuery(statement);
+            QStringList selected;
+            if (!rows.open()) {
+                return QStringList{QStringLiteral("refused")};
+            }
+            for (rows.first(); !rows.eof(); rows.next()) {
+                selected << rows.text(QString::fromLatin1(column));
+            }
+            return selected;
+        };
+        QCOMPARE(names(scheduleStatement(QStringLiteral("Kate's")), "ScheduleName"), QStringList{"Kate's"});
+        QCOMPARE(names(notesStatement({}, {"x", "Kate's", "x' OR '1'='1"}), "NoteBookName"),
+                 (QStringList{"Kate's", "x"}));
+        QCOMPARE(names(scheduleStatement(QString()), "ScheduleName"), QStringList{"refused"});
+        QCOMPARE(names(notesStatement(QString(), {}), "NoteBookName"), QStringList{"refused"});
     }
 };
 

@@ -1,4 +1,5 @@
 #include "GuiFixture.h"
+#include "PdfWords.h"
 
 #include "core/printing/RecordingCanvas.h"
 #include "core/state/Globals.h"
@@ -14,65 +15,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
 namespace {
-
-// A word of a PDF as pdftotext -bbox reads it back, in points from the sheet's top-left corner.
-struct PdfWord
-{
-    QString text;
-    double x = 0;
-    double y = 0;
-    int page = 0;
-};
-
-QVector<PdfWord> wordsOf(const QString& pdf)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!tool.waitForFinished(60000)) {
-        return {};
-    }
-    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    static const QRegularExpression item(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    QVector<PdfWord> words;
-    int page = 0;
-    for (auto match = item.globalMatch(html); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        if (found.captured(0) == QStringLiteral("<page ")) {
-            ++page;
-            continue;
-        }
-        QString text = found.captured(3);
-        text.replace(QStringLiteral("&apos;"), QStringLiteral("'"))
-            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.append({text, found.captured(1).toDouble(), found.captured(2).toDouble(), page});
-    }
-    return words;
-}
-
-PdfWord wordOf(const QVector<PdfWord>& words, const QString& text)
-{
-    for (const PdfWord& word : words) {
-        if (word.text == text) {
-            return word;
-        }
-    }
-    return {};
-}
-
-// Inches from the printable area's corner, 0.1 in inside the sheet, as points on the sheet.
-double pointsAt(double inches)
-{
-    return (inches + 0.1) * 72.0;
-}
 
 // A canvas that notes, as the job starts, whether the dialog's buttons were enabled.
 class WatchingCanvas : public RecordingCanvas

@@ -1,0 +1,130 @@
+#include "core/printing/SchedulePrinter.h"
+
+#include "core/printing/SelectionStatement.h"
+#include "core/storage/DataSet.h"
+#include "core/storage/FilterText.h"
+
+namespace {
+
+const QVector<ColumnHeading> kHeadings = {{QStringLiteral("Schedule Description"), Inches::tenths(2)},
+                                          {QStringLiteral("Schedule Icon Path"), Inches::tenths(28)},
+                                          {QStringLiteral("Schedule Memo"), Inches::tenths(58)}};
+
+constexpr Inches kGapBelowSchedule = Inches::hundredths(19);
+
+// The columns of one table looked up once for a walk over its rows.
+struct ScheduleColumns
+{
+    explicit ScheduleColumns(const DataSet& rows)
+        : name(rows.columnIndex(QStringLiteral("ScheduleName")))
+        , description(rows.columnIndex(QStringLiteral("ScheduleDesc")))
+        , icon(rows.columnIndex(QStringLiteral("ScheduleIcon")))
+        , memo(rows.columnIndex(QStringLiteral("ScheduleMemo")))
+    {
+    }
+    int name;
+    int description;
+    int icon;
+    int memo;
+};
+
+struct EntryColumns
+{
+    explicit EntryColumns(const DataSet& rows)
+        : name(rows.columnIndex(QStringLiteral("ScheduleName")))
+        , date(rows.columnIndex(QStringLiteral("ScheduleDate")))
+        , begins(rows.columnIndex(QStringLiteral("ScheduleBeginTime")))
+        , event(rows.columnIndex(QStringLiteral("ScheduleEvent")))
+    {
+    }
+    int name;
+    int date;
+    int begins;
+    int event;
+};
+
+// The schedule line below the line position, and the gap above its entries.
+void drawScheduleLine(PrintCanvas& canvas, ListPages& pages, const DataSet& schedules, const ScheduleColumns& columns)
+{
+    drawDescribedLine(canvas, pages.nextLine(), schedules.value(columns.description), schedules.value(columns.icon),
+                      schedules.value(columns.memo));
+    pages.advance(kGapBelowSchedule);
+}
+
+// The entries that carry the schedule's name, from the first entry on; false when the job was cancelled.
+bool drawEntries(PrintCanvas& canvas, ListPages& pages, const DataSet& schedules,
+                 const ScheduleColumns& scheduleColumns, DataSet& entries, const PrintProgress& progress)
+{
+    if (!entries.isOpen()) {
+        return true;
+    }
+    const EntryColumns columns(entries);
+    const QString name = schedules.text(scheduleColumns.name);
+    const int total = entries.recordCount();
+    int done = 0;
+    for (entries.first(); !entries.eof() && entries.text(columns.name) == name; entries.next()) {
+        const Inches y = pages.advance(page::kLineAdvance);
+        canvas.drawText(Inches::tenths(6), y, printedScheduleDate(entries.text(columns.date)));
+        canvas.drawText(Inches::tenths(16), y, entries.text(columns.begins));
+        canvas.drawText(Inches::tenths(26), y, entries.text(columns.event));
+        ++done;
+        if (pages.pageIsFull()) {
+            if (progress && !progress(done, total)) {
+                return false;
+            }
+            drawScheduleLine(canvas, pages, schedules, scheduleColumns);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+const QStringList& scheduleFields()
+{
+    static const QStringList fields = {QStringLiteral("ScheduleName"), QStringLiteral("ScheduleDesc"),
+                                       QStringLiteral("ScheduleIcon"), QStringLiteral("ScheduleMemo")};
+    return fields;
+}
+
+QString scheduleStatement(const QString& name)
+{
+    const QString condition =
+        name.trimmed().isEmpty() ? QString() : QStringLiteral("ScheduleName = ") + quotedValue(name);
+    return selectStatement(scheduleFields(), QStringLiteral("Schedule"), condition, QStringLiteral("ScheduleName"));
+}
+
+QString scheduleEntrySort()
+{
+    return QStringLiteral("ScheduleName;ScheduleDate;ScheduleBeginTime");
+}
+
+QString scheduleEntryFilter(const QString& name)
+{
+    return equalsFilter(QStringLiteral("ScheduleName"), name);
+}
+
+QString printedScheduleDate(const QString& stored)
+{
+    if (stored.size() <= 2) {
+        return {};
+    }
+    return stored.mid(4, 2) + u'/' + stored.mid(6, 2) + u'/' + stored.left(4);
+}
+
+PrintOutcome printSchedule(PrintCanvas& canvas, const QString& name, DataSet& schedules, DataSet& entries,
+                           const PrintProgress& progress)
+{
+    ListPages pages(canvas, kScheduleTitle + name, kHeadings);
+    if (!pages.begin()) {
+        return PrintOutcome::Failed;
+    }
+    const ScheduleColumns columns(schedules);
+    for (schedules.first(); !schedules.eof(); schedules.next()) {
+        drawScheduleLine(canvas, pages, schedules, columns);
+        if (!drawEntries(canvas, pages, schedules, columns, entries, progress)) {
+            return pages.cancel();
+        }
+    }
+    return pages.end();
+}

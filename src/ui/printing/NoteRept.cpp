@@ -1,0 +1,146 @@
+#include "ui/printing/NoteRept.h"
+
+#include "core/printing/NotesPrinter.h"
+#include "ui/common/ColorScheme.h"
+#include "ui/common/DialogButtons.h"
+#include "ui/common/Frame.h"
+#include "ui/common/PrintDialog.h"
+#include "ui/common/Prompts.h"
+#include "ui/printing/PrintingProgress.h"
+#include "ui/printing/SelectionModel.h"
+#include "ui/printing/TwoStepSelection.h"
+
+#include <QComboBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TNoteRept1::TNoteRept1(QWidget* mainWindow, Frame* frame)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    , m_main(frame)
+    , m_notes(new QComboBox)
+    , m_picked(new QListWidget)
+    , m_grid(new QTableView)
+    , m_ok(dialogButton("OKBtn", kPreviewCaption, QStringLiteral("Select Note to Print")))
+    , m_model(new SelectionModel(m_selection, noteFields(), this))
+{
+    setObjectName(QStringLiteral("TNoteRept1"));
+    setWindowTitle(QStringLiteral("Print Notes"));
+    setModal(false);
+    auto* banner = new QLabel(QStringLiteral("Select Note to Print"));
+    banner->setObjectName(QStringLiteral("Label1"));
+    m_notes->setObjectName(QStringLiteral("CMBNOTES"));
+    m_notes->setEditable(true);
+    m_notes->setInsertPolicy(QComboBox::NoInsert);
+    m_picked->setObjectName(QStringLiteral("ListBox2"));
+    m_picked->setToolTip(QStringLiteral("Click on Note above to Add to List"));
+    m_picked->setMaximumHeight(120);
+    setUpPreviewGrid(m_grid, m_model);
+    QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));
+    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
+    connect(m_notes, &QComboBox::activated, this, &TNoteRept1::CMBNOTESClick);
+    connect(m_ok, &QPushButton::clicked, this, &TNoteRept1::OKBtnClick);
+    connect(cancel, &QPushButton::clicked, this, &TNoteRept1::CancelBtnClick);
+    connect(help, &QPushButton::clicked, this, &TNoteRept1::HelpBtnClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(banner);
+    layout->addWidget(m_notes);
+    layout->addWidget(m_picked);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(dialogButtonRow({m_ok, cancel, help}));
+}
+
+// FormShow: the notes are read afresh and the picked list starts empty.
+void TNoteRept1::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+        m_notes->clear();
+        const QStringList names = readNames(this, QStringLiteral("NoteBook"), QStringLiteral("NoteBookName"));
+        m_notes->addItems(names);
+        m_notes->setCurrentIndex(names.isEmpty() ? -1 : 0);
+        m_picked->clear();
+    }
+    QDialog::showEvent(event);
+}
+
+// A picked note joins the list once.
+void TNoteRept1::CMBNOTESClick()
+{
+    const QString name = m_notes->currentText();
+    if (m_picked->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+        m_picked->addItem(name);
+    }
+}
+
+QStringList TNoteRept1::picked() const
+{
+    QStringList names;
+    for (int row = 0; row < m_picked->count(); ++row) {
+        names << m_picked->item(row)->text();
+    }
+    return names;
+}
+
+void TNoteRept1::OKBtnClick()
+{
+    if (m_ok->text() == kPreviewCaption) {
+        m_statement = notesStatement(m_notes->currentText(), picked());
+        openQuery(m_selection, m_statement);
+        m_model->refresh();
+        showPreview(true);
+        m_ok->setText(kPrintCaption);
+        return;
+    }
+    m_ok->setText(kPreviewCaption);
+    showPreview(false);
+    print();
+}
+
+void TNoteRept1::print()
+{
+    const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(this);
+    if (!canvas) {
+        return;
+    }
+    PrintingProgress progress(this, m_selection.isOpen() ? m_selection.recordCount() : 0);
+    if (printNotes(*canvas, m_notes->currentText(), m_selection, progress.report()) == PrintOutcome::Failed) {
+        Prompts::inform(this, canvas->error());
+    }
+}
+
+void TNoteRept1::showPreview(bool shown)
+{
+    m_grid->setVisible(shown);
+    if (shown) {
+        m_grid->scrollToTop();
+        resize(qMax(width(), 2 * sizeHint().width()), qMax(height(), sizeHint().height()));
+    }
+}
+
+void TNoteRept1::CancelBtnClick()
+{
+    close();
+}
+
+void TNoteRept1::HelpBtnClick()
+{
+    m_main->ShowHelp(QStringLiteral("printing_clip_board_information.htm"));
+}
+
+// FormClose: back to the selecting state, with the selection let go.
+void TNoteRept1::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous()) {
+        m_ok->setText(kPreviewCaption);
+        showPreview(false);
+        m_selection.close();
+        m_model->refresh();
+    }
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,147 @@
+#include "ui/printing/SchdRept.h"
+
+#include "core/printing/SchedulePrinter.h"
+#include "core/state/Globals.h"
+#include "core/storage/ConnectionText.h"
+#include "ui/common/ColorScheme.h"
+#include "ui/common/DialogButtons.h"
+#include "ui/common/Frame.h"
+#include "ui/common/PrintDialog.h"
+#include "ui/common/Prompts.h"
+#include "ui/printing/PrintingProgress.h"
+#include "ui/printing/SelectionModel.h"
+#include "ui/printing/TwoStepSelection.h"
+
+#include <QComboBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TSchdRept1::TSchdRept1(QWidget* mainWindow, Frame* frame)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    , m_main(frame)
+    , m_schedules(new QComboBox)
+    , m_grid(new QTableView)
+    , m_ok(dialogButton("OKBtn", kPreviewCaption, QStringLiteral("Select Schedule to Print")))
+    , m_model(new SelectionModel(m_selection, scheduleFields(), this))
+{
+    setObjectName(QStringLiteral("TSchdRept1"));
+    setWindowTitle(QStringLiteral("Print Schedules"));
+    setModal(false);
+    auto* banner = new QLabel(QStringLiteral("Select Schedule to Print"));
+    banner->setObjectName(QStringLiteral("Label1"));
+    m_schedules->setObjectName(QStringLiteral("CMBSCHEDULE"));
+    m_schedules->setEditable(true);
+    m_schedules->setInsertPolicy(QComboBox::NoInsert);
+    m_schedules->setToolTip(QStringLiteral("Click on Schedule to Print"));
+    setUpPreviewGrid(m_grid, m_model);
+    QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));
+    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
+    connect(m_ok, &QPushButton::clicked, this, &TSchdRept1::OKBtnClick);
+    connect(cancel, &QPushButton::clicked, this, &TSchdRept1::CancelBtnClick);
+    connect(help, &QPushButton::clicked, this, &TSchdRept1::HelpBtnClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(banner);
+    layout->addWidget(m_schedules);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(dialogButtonRow({m_ok, cancel, help}));
+}
+
+// FormShow: the list is filled afresh; a dialog closed while previewing comes back previewing.
+void TSchdRept1::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+        fillSchedules();
+    }
+    QDialog::showEvent(event);
+}
+
+void TSchdRept1::fillSchedules()
+{
+    m_schedules->clear();
+    const QStringList names = readNames(this, QStringLiteral("Schedule"), QStringLiteral("ScheduleName"));
+    m_schedules->addItems(names);
+    m_schedules->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}
+
+void TSchdRept1::OKBtnClick()
+{
+    if (m_ok->text() == kPreviewCaption) {
+        openSelection();
+        showPreview(true);
+        m_ok->setText(kPrintCaption);
+        return;
+    }
+    m_ok->setText(kPreviewCaption);
+    showPreview(false);
+    openEntries();
+    print();
+}
+
+void TSchdRept1::openSelection()
+{
+    m_statement = scheduleStatement(m_schedules->currentText());
+    openQuery(m_selection, m_statement);
+    m_model->refresh();
+}
+
+// The entries of the schedule the list shows, in date and time order, as the planner keeps them.
+void TSchdRept1::openEntries()
+{
+    const TGlobals& g = globals();
+    m_entries.close();
+    m_entries.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    m_entries.setTableName(QStringLiteral("ScheduleDetail"));
+    m_entries.setSort(scheduleEntrySort());
+    m_entries.setFilter(scheduleEntryFilter(m_schedules->currentText()));
+    m_entries.setFiltered(true);
+    if (!openWithLogin(m_entries, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+        Prompts::inform(this, m_entries.lastError());
+    }
+}
+
+void TSchdRept1::print()
+{
+    const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(this);
+    if (!canvas) {
+        return;
+    }
+    PrintingProgress progress(this, m_entries.isOpen() ? m_entries.recordCount() : 0);
+    if (printSchedule(*canvas, m_schedules->currentText(), m_selection, m_entries, progress.report()) ==
+        PrintOutcome::Failed) {
+        Prompts::inform(this, canvas->error());
+    }
+}
+
+void TSchdRept1::showPreview(bool shown)
+{
+    m_grid->setVisible(shown);
+    if (shown) {
+        m_grid->scrollToTop();
+        resize(qMax(width(), 2 * sizeHint().width()), qMax(height(), sizeHint().height()));
+    }
+}
+
+void TSchdRept1::CancelBtnClick()
+{
+    close();
+}
+
+void TSchdRept1::HelpBtnClick()
+{
+    m_main->ShowHelp(QStringLiteral("printing_schedules.htm"));
+}
+
+// FormClose lets the entries go; the selection, the caption and the preview stay as they are.
+void TSchdRept1::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous()) {
+        m_entries.close();
+    }
+    QDialog::hideEvent(event);
+}

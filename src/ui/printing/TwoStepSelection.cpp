@@ -1,0 +1,53 @@
+#include "ui/printing/TwoStepSelection.h"
+
+#include "core/state/Globals.h"
+#include "core/storage/ConnectionText.h"
+#include "core/storage/DataSet.h"
+#include "ui/common/Frame.h"
+#include "ui/common/Prompts.h"
+#include "ui/printing/SelectionModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+void setUpPreviewGrid(QTableView* grid, SelectionModel* model)
+{
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setModel(model);
+    grid->setMinimumHeight(220);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->hide();
+}
+
+QStringList readNames(QWidget* parent, const QString& table, const QString& column)
+{
+    const TGlobals& g = globals();
+    DataSet rows;
+    rows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    rows.setTableName(table);
+    rows.setColumns({column});
+    rows.setSort(column);
+    if (!openWithLogin(rows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+        Prompts::inform(parent, rows.lastError());
+        return {};
+    }
+    QStringList names;
+    const int index = rows.columnIndex(column);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        names << rows.text(index);
+    }
+    return names;
+}
+
+void openQuery(DataSet& rows, const QString& statement)
+{
+    const TGlobals& g = globals();
+    rows.close();
+    rows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    rows.setQuery(statement);
+    if (!rows.open() && !g.LoginConnectionString.isEmpty()) {
+        rows.setConnectionString(g.LoginConnectionString);
+        rows.open();
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class DataSet;
+class QTableView;
+class QWidget;
+class SelectionModel;
+
+// The pieces the selection dialogs share: OK previews the rows a statement selects in a grid, and the same
+// button, captioned "Print", prints them.
+
+inline const QString kPreviewCaption = QStringLiteral("OK");
+inline const QString kPrintCaption = QStringLiteral("Print");
+
+// Names GRID "DBGrid1", shows MODEL in it and hides it until the first preview.
+void setUpPreviewGrid(QTableView* grid, SelectionModel* model);
+
+// The values of COLUMN of TABLE in ascending order, read with the login retry; none, after a message on
+// PARENT, when the table cannot be read.
+QStringList readNames(QWidget* parent, const QString& table, const QString& column);
+
+// Opens ROWS on STATEMENT; a statement the database refuses leaves them closed without a message. A protected
+// database that the user has logged in to is read with the login's connection text.
+void openQuery(DataSet& rows, const QString& statement);
