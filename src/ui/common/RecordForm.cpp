@@ -5,12 +5,15 @@
 #include "core/media/PictureLoader.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/Schema.h"
+#include "core/text/AccessKeys.h"
 #include "core/text/DateEntry.h"
 #include "core/text/DisplayText.h"
 #include "core/text/PhoneFormat.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/DoubleClick.h"
+#include "ui/common/MemoKeys.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -35,6 +38,28 @@ const QStringList kStates = {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE
                              "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA", "PR", "RI", "SC",
                              "SD", "TN", "TX", "UT", "VA", "VI", "VT", "WA", "WI", "WV", "WY"};
 
+// The letters the menu bar above the fields takes: a child window's Edit menu joins the main window's bar.
+QString menuLetters(MenuStyle menus)
+{
+    switch (menus) {
+    case MenuStyle::FileAndEdit: return QStringLiteral("FE");
+    case MenuStyle::SharedEdit: return QStringLiteral("E");
+    case MenuStyle::MergedEdit: return QStringLiteral("FEMRWUH");
+    }
+    return {};
+}
+
+// Alt and the caption's letter focuses the field: through its label, or the check box's own caption.
+void giveAccessKey(AccessKeys& keys, QLabel* label, QWidget* field, const FieldDescription& described)
+{
+    if (auto* check = qobject_cast<QCheckBox*>(field)) {
+        check->setText(keys.mark(described.label));
+    } else if (label && !label->text().isEmpty() && described.kind != FieldKind::Display) {
+        label->setText(keys.mark(label->text()));
+        label->setBuddy(field);
+    }
+}
+
 bool typedThenStored(FieldKind kind)
 {
     return kind == FieldKind::Phone || kind == FieldKind::Number || kind == FieldKind::Date
@@ -47,13 +72,20 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
 {
     auto* bar = new QToolBar;
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    const auto add = [this, bar](const char* name, QStyle::StandardPixmap icon, const QString& hint, void (RecordWindow::*slot)()) {
+    using Slot = void (RecordWindow::*)();
+    // A button with a key runs the same action by that key; the hint names the key after its own text.
+    const auto add = [this, bar](const char* name, QStyle::StandardPixmap icon, const QString& hint, Slot slot,
+                                 const QKeySequence& keys = {}, Slot keySlot = nullptr) {
         auto* button = new QToolButton;
         button->setObjectName(QString::fromLatin1(name));
         button->setIcon(style()->standardIcon(icon));
-        button->setToolTip(hint);
+        const QString keyName = keys.toString(QKeySequence::NativeText);
+        button->setToolTip(keys.isEmpty() ? hint : hint + QStringLiteral(" (%1)").arg(keyName));
         connect(button, &QToolButton::clicked, this, slot);
         bar->addWidget(button);
+        if (!keys.isEmpty()) {
+            addShortcut(keys, keySlot ? keySlot : slot);
+        }
     };
     const ButtonHints& hints = m_description.hints;
     add("TFirstBtn", QStyle::SP_MediaSkipBackward, QStringLiteral("Go To First Record"), &RecordWindow::TFirstBtnClick);
@@ -61,11 +93,14 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
     add("TNextBtn", QStyle::SP_MediaSeekForward, QStringLiteral("Go To Next Record"), &RecordWindow::TNextBtnClick);
     add("TLastBtn", QStyle::SP_MediaSkipForward, QStringLiteral("Go To Last Record"), &RecordWindow::TLastBtnClick);
     bar->addSeparator();
-    add("TAddBtn", QStyle::SP_FileIcon, hints.add, &RecordWindow::TAddBtnClick);
-    add("TDeleteBtn", QStyle::SP_TrashIcon, hints.remove, &RecordWindow::TDeleteBtnClick);
+    add("TAddBtn", QStyle::SP_FileIcon, hints.add, &RecordWindow::TAddBtnClick, QKeySequence(QStringLiteral("Ctrl+N")));
+    add("TDeleteBtn", QStyle::SP_TrashIcon, hints.remove, &RecordWindow::TDeleteBtnClick,
+        QKeySequence(QStringLiteral("Ctrl+D")));
     add("TEditBtn", QStyle::SP_FileDialogDetailedView, hints.edit, &RecordWindow::TEditBtnClick);
-    add("TSaveBtn", QStyle::SP_DialogSaveButton, hints.save, &RecordWindow::TSaveBtnClick);
-    add("TCancelBtn", QStyle::SP_DialogCancelButton, hints.cancel, &RecordWindow::TCancelBtnClick);
+    add("TSaveBtn", QStyle::SP_DialogSaveButton, hints.save, &RecordWindow::TSaveBtnClick,
+        QKeySequence(QStringLiteral("Ctrl+S")));
+    add("TCancelBtn", QStyle::SP_DialogCancelButton, hints.cancel, &RecordWindow::TCancelBtnClick,
+        QKeySequence(Qt::Key_Escape), &RecordWindow::EscapeKeyCancel);
     bar->addSeparator();
     m_bar = new QProgressBar;
     m_bar->setObjectName(QStringLiteral("TProgressFill1"));
@@ -75,11 +110,23 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
     bar->addWidget(m_bar);
     if (m_description.hasFind) {
         bar->addSeparator();
-        add("TFindBtn", QStyle::SP_FileDialogContentsView, hints.find, &RecordWindow::TFindBtnClick);
+        add("TFindBtn", QStyle::SP_FileDialogContentsView, hints.find, &RecordWindow::TFindBtnClick,
+            QKeySequence(QStringLiteral("Ctrl+F")));
     }
     bar->addSeparator();
     add("THelpBtn", QStyle::SP_DialogHelpButton, hints.help, &RecordWindow::THelpBtnClick);
     layout->addWidget(bar);
+}
+
+// The key works wherever the focus is inside this window, and only there: several child windows of the
+// main window can be open at once.
+void RecordWindow::addShortcut(const QKeySequence& keys, void (RecordWindow::*slot)())
+{
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
 }
 
 void RecordWindow::addToolButton(QToolButton* button)
@@ -109,6 +156,9 @@ void RecordWindow::buildMenus(QVBoxLayout* layout)
             QAction* close = file->addAction(QStringLiteral("C&lose"), this, &QWidget::close);
             close->setObjectName(QStringLiteral("Close1"));
             close->setShortcut(Qt::Key_F12);
+        } else {
+            // Without a Close item of its own, F12 still closes the window as it closes the others.
+            addShortcut(Qt::Key_F12, &RecordWindow::F12KeyClose);
         }
         edit = menus->addMenu(QStringLiteral("&Edit"));
     }
@@ -144,19 +194,24 @@ QWidget* RecordWindow::buildForm()
 {
     auto* form = new QWidget;
     auto* grid = new QGridLayout(form);
+    AccessKeys keys(menuLetters(m_description.menus));
     int row = -1;
     int column = 0;
     int memoRow = -1;
     for (const FieldDescription& described : m_description.fields) {
         const bool captioned = described.kind != FieldKind::Check;
+        QLabel* label = nullptr;
         if (described.line < 0) {
             ++row;
             column = 0;
-            grid->addWidget(new QLabel(captioned ? described.label : QString()), row, column++);
+            label = new QLabel(captioned ? described.label : QString());
+            grid->addWidget(label, row, column++);
         } else if (!described.label.isEmpty() && captioned) {
-            grid->addWidget(new QLabel(described.label), row, column++);
+            label = new QLabel(described.label);
+            grid->addWidget(label, row, column++);
         }
         QWidget* widget = makeField(described);
+        giveAccessKey(keys, label, widget, described);
         grid->addWidget(widget, row, column++, 1, described.kind == FieldKind::Memo ? 4 : 1);
         if (described.kind == FieldKind::Memo && memoRow < 0) {
             memoRow = row;
@@ -170,13 +225,14 @@ QWidget* RecordWindow::buildForm()
         }
     }
     if (m_description.hasFind) {
-        m_searchLabel = new QLabel(m_description.findLabel);
+        m_searchLabel = new QLabel(keys.mark(m_description.findLabel));
         m_searchLabel->setObjectName(QStringLiteral("FindLabel"));
         m_searchLabel->setProperty("searchLabel", true);
         m_search = new QLineEdit;
         m_search->setObjectName(QStringLiteral("Edit2"));
         m_search->setToolTip(m_description.findHint);
         connect(m_search, &QLineEdit::returnPressed, this, &RecordWindow::SearchKeyDown);
+        m_searchLabel->setBuddy(m_search);
         grid->addWidget(m_searchLabel, ++row, 0);
         grid->addWidget(m_search, row, 1);
         m_searchLabel->setVisible(m_description.findLabelAlwaysShown);
@@ -196,6 +252,7 @@ QWidget* RecordWindow::makeField(const FieldDescription& described)
     const int length = described.maxLength > 0 ? described.maxLength : (column ? column->length : 0);
     if (described.kind == FieldKind::Memo) {
         auto* memo = new QPlainTextEdit;
+        letTabLeave(memo);
         connect(memo, &QPlainTextEdit::textChanged, this, [this, described] {
             if (!m_showingRow) {
                 storeField(described);

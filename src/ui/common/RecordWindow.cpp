@@ -420,6 +420,19 @@ void RecordWindow::TDeleteBtnClick()
     startRowOnEmptyTable();
 }
 
+// Escape drops a new row or the typing on the current one, as Cancel does; an untouched row stays as it is.
+void RecordWindow::EscapeKeyCancel()
+{
+    if (m_rows->isOpen() && (m_rows->state() == DataSet::State::Insert || hasUnsavedChange())) {
+        TCancelBtnClick();
+    }
+}
+
+void RecordWindow::F12KeyClose()
+{
+    close();
+}
+
 void RecordWindow::TFindBtnClick()
 {
     if (!m_search) {
@@ -466,7 +479,7 @@ void RecordWindow::THelpBtnClick()
 // the search box. A read-only field is only copied from.
 void RecordWindow::clipboard(const char* operation)
 {
-    QWidget* focused = focusWidget();
+    QWidget* focused = clipboardTarget();
     const FieldDescription* bound = nullptr;
     for (const FieldDescription& described : m_description.fields) {
         const bool skipped = m_description.clipboardSkipsIcon && described.kind == FieldKind::IconPath;

@@ -12,6 +12,7 @@ class DataSet;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QKeySequence;
 class QProgressBar;
 
 // The pattern every record window shares: a toolbar of record buttons over fields bound to the columns
@@ -45,7 +46,7 @@ public slots:
     void TPreviousBtnClick();
     void TNextBtnClick();
     void TLastBtnClick();
-    void TAddBtnClick();
+    virtual void TAddBtnClick();
     void TDeleteBtnClick();
     void TSaveBtnClick();
     void TCancelBtnClick();
@@ -65,6 +66,8 @@ protected:
     // A search from the search box: by default a prefix search on the key column.
     virtual bool search(const QString& text);
     QLineEdit* searchBox() const { return m_search; }
+    // The field the Edit menu's commands act on: the focused one, unless the window names one of its own.
+    virtual QWidget* clipboardTarget() const { return focusWidget(); }
     QLabel* searchLabel() const { return m_searchLabel; }
     // Connects the table (with the login retry), sorted and filtered; false when it cannot be read.
     bool openRows();
@@ -96,10 +99,13 @@ private slots:
     void ADODataSet1MoveComplete();
     void ADODataSet1AfterEdit();
     void SearchKeyDown();
+    void EscapeKeyCancel();
+    void F12KeyClose();
 
 private:
     // Building the window (RecordForm.cpp).
     void buildToolbar(class QVBoxLayout* layout);
+    void addShortcut(const QKeySequence& keys, void (RecordWindow::*slot)());
     void buildMenus(class QVBoxLayout* layout);
     QWidget* buildForm();
     QWidget* makeField(const FieldDescription& field);

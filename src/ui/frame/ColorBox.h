@@ -2,7 +2,8 @@
 
 #include <QFrame>
 
-// A small box whose background shows one colour role; a double-click lets the user choose another.
+// A small box whose background shows one colour role. A click, a double-click, or Space or Enter while it
+// has the focus lets the user choose another colour.
 class ColorBox : public QFrame
 {
     Q_OBJECT
@@ -15,8 +16,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void chooseColor();
+
     qint32 m_value = 0;
+    bool m_doubleClicked = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/schedules/DayPlanner.h"
 
 #include "core/schedules/TimeSlots.h"
+#include "ui/common/MemoKeys.h"
 #include "ui/common/Prompts.h"
 
 #include <QKeyEvent>
@@ -143,6 +144,11 @@ void DayPlanner::scrollToItem(int index)
     if (index >= 0 && index < itemCount()) {
         verticalScrollBar()->setValue(item(index).begin * kSlotHeight - kSlotHeight);
     }
+}
+
+void DayPlanner::scrollToSlot(int slot)
+{
+    verticalScrollBar()->setValue(slot * kSlotHeight);
 }
 
 // ---- geometry
@@ -382,16 +388,68 @@ void DayPlanner::keyPressEvent(QKeyEvent* event)
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Up:
+        selectItem(-1);
         extend ? selectSpan(m_spanBegin - 1, m_spanEnd) : selectSpan(m_spanBegin - 1, m_spanBegin);
         break;
     case Qt::Key_Down:
+        selectItem(-1);
         extend ? selectSpan(m_spanBegin, m_spanEnd + 1) : selectSpan(m_spanEnd, m_spanEnd + 1);
         break;
     case Qt::Key_Insert: insertOverSpan(); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: typeIntoItem({}); return;
+    default:
+        if (startsTyping(*event)) {
+            typeIntoItem(event->text());
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     verticalScrollBar()->setValue(std::clamp(verticalScrollBar()->value(), (m_spanEnd * kSlotHeight) + kHeader - viewport()->height(),
                                              m_spanBegin * kSlotHeight));
+}
+
+// A character typed without Ctrl or Alt (Shift gives capitals) starts the typing.
+bool DayPlanner::startsTyping(const QKeyEvent& event)
+{
+    const bool plain = !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    return plain && !event.text().isEmpty() && event.text().at(0).isPrint();
+}
+
+// Enter or typing on the chosen span starts a new item there, open for typing, with what was typed as its
+// text; on a selected item it retypes that item. Enter leaves the new item's text selected, to be typed over.
+void DayPlanner::typeIntoItem(const QString& typed)
+{
+    int index = m_selected;
+    if (index < 0) {
+        const int before = itemCount();
+        insertOverSpan();
+        if (itemCount() == before) {
+            return; // refused, or nobody took the request
+        }
+        index = itemCount() - 1;
+        if (!typed.isEmpty()) {
+            m_items[size_t(index)].lines = QStringList{typed};
+            repaint();
+            emit itemChanged(index);
+        }
+        selectItem(index);
+    } else if (!typed.isEmpty()) {
+        QStringList& lines = m_items[size_t(index)].lines;
+        if (lines.isEmpty()) {
+            lines.append(QString());
+        }
+        lines.last() += typed;
+        repaint();
+        emit itemChanged(index);
+    }
+    startEditing(index);
+    if (typed.isEmpty()) {
+        m_editor->selectAll();
+    } else {
+        m_editor->moveCursor(QTextCursor::End);
+    }
 }
 
 // ---- retyping an item in place
@@ -404,6 +462,7 @@ void DayPlanner::startEditing(int index)
     m_editor->setObjectName(QStringLiteral("PlannerEditor"));
     m_editor->setPlainText(item(index).lines.join(u'\n'));
     m_editor->setGeometry(itemRect(index).adjusted(2, kSlotHeight, -2, -2));
+    letTabLeave(m_editor);
     m_editor->installEventFilter(this);
     m_editor->show();
     m_editor->setFocus();

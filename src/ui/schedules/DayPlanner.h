@@ -6,11 +6,12 @@
 
 #include <vector>
 
+class QKeyEvent;
 class QPlainTextEdit;
 
 // A day of 96 quarter-hour slots with items that can be added, selected, moved, resized and retyped.
 // A span of slots is chosen with the mouse or the keyboard; a double-click or Insert over it asks for
-// a new item there.
+// a new item there, and Enter or typing asks for one and opens it for typing.
 class DayPlanner : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
     QString title() const { return m_title; }
     void setColors(const QColor& working, const QColor& outsideWork);
     void scrollToItem(int index);
+    // Brings slot SLOT to the top of the view, as far as the view scrolls.
+    void scrollToSlot(int slot);
 
     // Where slot SLOT starts and which slot lies under a point, in the viewport's coordinates.
     int slotTop(int slot) const;
@@ -82,6 +85,8 @@ private:
     void layOutLanes();
     void updateScrollRange();
     void repaint();
+    static bool startsTyping(const QKeyEvent& event);
+    void typeIntoItem(const QString& typed);
     void startEditing(int index);
     void finishEditing();
     void paintSlots(class QPainter& painter);

@@ -11,6 +11,7 @@
 #include "core/storage/FilterText.h"
 #include "core/storage/RecordPosition.h"
 #include "core/text/DisplayText.h"
+#include "core/text/PlainTime.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
@@ -41,11 +42,12 @@
 namespace {
 
 const QString kName = QStringLiteral("ScheduleName");
+constexpr int kMorningSlot = 8 * 4; // 8:00, in quarter hours
 
 QStringList createdLines()
 {
     return {QStringLiteral("This schedule item is created"), QStringLiteral("by right mouse click"),
-            QStringLiteral("at ") + QLocale().toString(Clock::now().time(), QLocale::LongFormat)};
+            QStringLiteral("at ") + plainLongTime(QLocale(), Clock::now().time())};
 }
 
 } // namespace
@@ -161,9 +163,9 @@ void TSchdDetl1::buildMenu()
     add("DeleteItem1", QStringLiteral("Delete Schedule Event"), QKeySequence(QStringLiteral("Ctrl+D")),
         &TSchdDetl1::DeleteItem1Click);
     m_menu->addSeparator();
-    add("ItemFont1", QStringLiteral("Item Text Font"), QKeySequence(QStringLiteral("Ctrl+F")), &TSchdDetl1::ItemFont1Click);
-    add("ItemColor1", QStringLiteral("Item Text Color"), QKeySequence(QStringLiteral("Ctrl+C")), &TSchdDetl1::ItemColor1Click);
-    add("BackgroundStart1", QStringLiteral("Background Color"), QKeySequence(QStringLiteral("Ctrl+S")),
+    add("ItemFont1", QStringLiteral("Item Text Font\u2026"), QKeySequence(QStringLiteral("Ctrl+F")), &TSchdDetl1::ItemFont1Click);
+    add("ItemColor1", QStringLiteral("Item Text Color\u2026"), QKeySequence(QStringLiteral("Ctrl+C")), &TSchdDetl1::ItemColor1Click);
+    add("BackgroundStart1", QStringLiteral("Background Color\u2026"), QKeySequence(QStringLiteral("Ctrl+S")),
         &TSchdDetl1::BackgroundStart1Click);
     for (QWidget* carrier : {static_cast<QWidget*>(m_planner), static_cast<QWidget*>(m_grid)}) {
         carrier->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -297,6 +299,8 @@ void TSchdDetl1::loadDay()
     m_planner->endUpdate();
     if (m_planner->itemCount() >= 2) {
         m_planner->scrollToItem(m_planner->itemCount() - 2);
+    } else if (m_planner->itemCount() == 0) {
+        m_planner->scrollToSlot(kMorningSlot); // an empty day opens on the working morning, not at midnight
     }
     const QDate shownDay = TimeSlots::dayOfKey(m_dayKey);
     const QDate shown = shownDay.isValid() ? shownDay : Clock::now().date();

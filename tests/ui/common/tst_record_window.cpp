@@ -17,8 +17,11 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -427,7 +430,248 @@ private slots:
         QCOMPARE(main.isVisible(), cancel);
     }
 
+    void ctrlSSavesTheTypingAndEscapeDropsIt_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("key");
+        for (const char* which : {"book", "type", "schedule", "personal", "notes", "address"}) {
+            QTest::addRow("%s, Ctrl+S", which) << which << (Qt::CTRL | Qt::Key_S).toCombined();
+            QTest::addRow("%s, Escape", which) << which << int(Qt::Key_Escape);
+        }
+    }
+
+    void ctrlSSavesTheTypingAndEscapeDropsIt()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, key);
+        const OpenedWindow opened = open(which);
+        const QString before = opened.stored(opened.column);
+        const QString stampedBefore = opened.stored(QStringLiteral("DateUpdated"));
+        typeInto(opened.window, opened.typed, QStringLiteral("Changed"));
+        press(opened.window->findChild<QLineEdit*>(opened.typed), QKeyCombination::fromCombined(key));
+        const bool save = key != Qt::Key_Escape;
+        QCOMPARE(opened.stored(opened.column), save ? QStringLiteral("Changed") : before);
+        QCOMPARE(opened.stored(QStringLiteral("DateUpdated")), save ? QStringLiteral("2026-12-12 09:30:00") : stampedBefore);
+        QCOMPARE(fieldText(opened.window, qPrintable(opened.typed)), save ? QStringLiteral("Changed") : before);
+        QVERIFY(!opened.window->hasUnsavedChange());
+        QVERIFY(opened.closeBox->close());
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(opened.stored(opened.column), save ? QStringLiteral("Changed") : before);
+    }
+
+    void ctrlNAddsARowThatCtrlSSavesAndEscapeDrops()
+    {
+        m_window->show();
+        activate(m_window);
+        auto* description = m_window->findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
+        press(description, Qt::CTRL | Qt::Key_N);
+        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("DBEdit1"));
+        typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Garden"));
+        press(m_window->focusWidget(), Qt::Key_Escape);
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook")), 3);
+        QCOMPARE(fieldText(m_window, "DBEdit1"), QStringLiteral("Alpha"));
+
+        press(description, Qt::CTRL | Qt::Key_N);
+        typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Garden"));
+        typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Plants"));
+        press(description, Qt::CTRL | Qt::Key_S);
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookDesc || ' ' || DateCreated FROM AddrBook WHERE AddrBookName = 'Garden'"))
+                     .toString(),
+                 QStringLiteral("Plants 2026-12-12 09:30:00"));
+    }
+
+    void ctrlSRunsTheSaveChecks()
+    {
+        m_window->show();
+        activate(m_window);
+        typeInto(m_window, QStringLiteral("DBEdit2"), QString());
+        press(m_window->focusWidget(), Qt::CTRL | Qt::Key_S);
+        QCOMPARE(Prompts::shown(), QStringList{"Address Book Description cannot be Blank. "});
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookDesc = 'About Alpha'")), 1);
+    }
+
+    void ctrlDDeletesAfterItsQuestion_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("book") << "book" << "Do You want to Delete Address Book - Alpha ?";
+        QTest::newRow("notes") << "notes" << "Do You want to Delete Clip Note - %1 ?";
+        QTest::newRow("address") << "address" << "Do You want to Delete Address - Smith ?";
+    }
+
+    void ctrlDDeletesAfterItsQuestion()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, question);
+        const OpenedWindow opened = open(which);
+        const QString asked = question.arg(fieldText(opened.window, "DBEdit1"));
+        auto* field = opened.window->findChild<QLineEdit*>(opened.typed);
+        Prompts::queueAnswer(false);
+        press(field, Qt::CTRL | Qt::Key_D);
+        QCOMPARE(Prompts::shown(), QStringList{asked});
+        QCOMPARE(m_f->folder.count(opened.table, QStringLiteral("ID = %1").arg(opened.id)), 1);
+        Prompts::queueAnswer(true);
+        press(field, Qt::CTRL | Qt::Key_D);
+        QCOMPARE(Prompts::shown(), QStringList({asked, asked}));
+        QCOMPARE(m_f->folder.count(opened.table, QStringLiteral("ID = %1").arg(opened.id)), 0);
+    }
+
+    void ctrlFGoesToTheSearchBox()
+    {
+        m_window->show();
+        activate(m_window);
+        auto* box = m_window->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        box->setText(QStringLiteral("Fri"));
+        press(m_window->findChild<QLineEdit*>(QStringLiteral("DBEdit2")), Qt::CTRL | Qt::Key_F);
+        QVERIFY(box->isVisible());
+        QCOMPARE(m_window->focusWidget(), box);
+        QCOMPARE(fieldText(m_window, "DBEdit1"), QStringLiteral("Friends"));
+    }
+
+    void theKeysCloseTheWindow_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("key");
+        for (const char* which : {"book", "type", "schedule", "personal", "notes", "address"}) {
+            QTest::addRow("%s, F12", which) << which << int(Qt::Key_F12);
+        }
+        for (const char* which : {"notes", "address"}) {
+            QTest::addRow("%s, Ctrl+W", which) << which << (Qt::CTRL | Qt::Key_W).toCombined();
+            QTest::addRow("%s, Ctrl+F4", which) << which << (Qt::CTRL | Qt::Key_F4).toCombined();
+        }
+    }
+
+    void theKeysCloseTheWindow()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, key);
+        const OpenedWindow opened = open(which);
+        const QPointer<QWidget> closeBox = opened.closeBox;
+        typeInto(opened.window, opened.typed, QStringLiteral("Changed"));
+        Prompts::queueAnswer(Prompts::Answer::Yes);
+        press(opened.window->findChild<QLineEdit*>(opened.typed), QKeyCombination::fromCombined(key));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!closeBox || !closeBox->isVisible());
+        QCOMPARE(Prompts::shown().size(), 1);
+        QCOMPARE(opened.stored(opened.column), QStringLiteral("Changed"));
+    }
+
+    void theFileMenuClosesTheActiveChildWindow()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        auto* close = main.findChild<QAction*>(QStringLiteral("CloseChildWindow1"));
+        QVERIFY(!close->isVisible());
+        const OpenedWindow address = open(QStringLiteral("address"));
+        const OpenedWindow notes = open(QStringLiteral("notes"));
+        const QPointer<QWidget> addressBox = address.closeBox;
+        const QPointer<QWidget> notesBox = notes.closeBox;
+        QVERIFY(close->isVisible());
+        QCOMPARE(close->shortcut(), QKeySequence(Qt::Key_F12));
+        close->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!notesBox);
+        QVERIFY(addressBox);
+        close->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!addressBox);
+        QVERIFY(main.isVisible());
+    }
+
+    void theHintsNameTheKeys()
+    {
+        const std::pair<const char*, const char*> hints[] = {
+            {"TAddBtn", "Add New Address Book (Ctrl+N)"},
+            {"TDeleteBtn", "Delete Current Address Book (Ctrl+D)"},
+            {"TEditBtn", "Edit Address Book Record"},
+            {"TSaveBtn", "Save Address Book Information (Ctrl+S)"},
+            {"TCancelBtn", "Cancel New Entries for Address Book (Esc)"},
+            {"TFindBtn", "Refresh Address Book Table (Ctrl+F)"},
+            {"TNextBtn", "Go To Next Record"},
+        };
+        for (const auto& [name, hint] : hints) {
+            QCOMPARE(m_window->findChild<QToolButton*>(QString::fromLatin1(name))->toolTip(), QString::fromLatin1(hint));
+        }
+        QCOMPARE(m_window->findChild<QAction*>(QStringLiteral("Close1"))->shortcut(), QKeySequence(Qt::Key_F12));
+    }
+
+    void theFieldLabelsFocusTheirFields()
+    {
+        const OpenedWindow opened = open(QStringLiteral("address"));
+        QSet<QChar> letters;
+        int marked = 0;
+        for (QLabel* label : opened.window->findChildren<QLabel*>()) {
+            const qsizetype mark = label->text().indexOf(u'&');
+            if (!label->buddy() || mark < 0) {
+                continue; // a caption whose every letter another took goes without
+            }
+            ++marked;
+            const QChar letter = label->text().at(mark + 1).toUpper();
+            QVERIFY2(!letters.contains(letter), qPrintable(label->text()));
+            QVERIFY2(!QStringLiteral("FEMRWUH").contains(letter), qPrintable(label->text()));
+            letters.insert(letter);
+        }
+        QVERIFY(marked >= 10);
+        auto* label = opened.window->findChild<QLineEdit*>(QStringLiteral("DBEdit5"));
+        QLabel* caption = nullptr;
+        for (QLabel* candidate : opened.window->findChildren<QLabel*>()) {
+            caption = candidate->buddy() == label ? candidate : caption;
+        }
+        QVERIFY(caption);
+        QCOMPARE(QString(caption->text()).remove(u'&'), QStringLiteral("Address 1:"));
+        const qsizetype mark = caption->text().indexOf(u'&');
+        const QChar letter = caption->text().at(mark + 1);
+        activate(opened.window);
+        opened.window->findChild<QLineEdit*>(QStringLiteral("DBEdit3"))->setFocus();
+        QTest::keyClick(opened.window->focusWidget(), Qt::Key(letter.toUpper().unicode()), Qt::AltModifier);
+        QCOMPARE(opened.window->focusWidget(), label);
+    }
+
+    void tabLeavesTheCommentsAndCtrlTabTypesATab_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("book") << "book";
+        QTest::newRow("notes") << "notes";
+        QTest::newRow("address") << "address";
+    }
+
+    void tabLeavesTheCommentsAndCtrlTabTypesATab()
+    {
+        QFETCH(QString, which);
+        const OpenedWindow opened = open(which);
+        auto* memo = opened.window->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo1"));
+        activate(memo);
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("ab"));
+        QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClicks(memo, QStringLiteral("c"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("ab\tc"));
+        QCOMPARE(opened.window->focusWidget(), memo);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QVERIFY(opened.window->focusWidget() != memo);
+        QVERIFY(!memo->toPlainText().contains(QStringLiteral("\t\t")));
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(opened.window->focusWidget() != memo);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("ab\tc"));
+    }
+
 private:
+    // Makes the window that holds WIDGET the active one, as the user's click would: keys reach only it.
+    static void activate(QWidget* widget)
+    {
+        widget->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(widget->window()));
+    }
+
+    // Presses KEYS in WIDGET, in its window made active.
+    static void press(QWidget* widget, QKeyCombination keys)
+    {
+        activate(widget);
+        widget->setFocus();
+        QTest::keyClick(widget, keys.key(), keys.keyboardModifiers());
+    }
+
     // Shows the window WHICH on a saved row of its table.
     OpenedWindow open(const QString& which)
     {

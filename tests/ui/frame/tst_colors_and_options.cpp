@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "core/media/PictureLoader.h"
 #include "core/state/Globals.h"
 #include "ui/addresses/BookMain.h"
 #include "ui/common/Choosers.h"
@@ -9,7 +10,10 @@
 #include "ui/frame/PictureArea.h"
 #include "ui/frame/SetConf.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -97,7 +101,7 @@ private slots:
         auto* pictureField = dialog->findChild<QLineEdit*>(QStringLiteral("Text3"));
         Choosers::queueFile(good);
         QTest::mouseDClick(pictureField, Qt::LeftButton);
-        QCOMPARE(Choosers::filtersAsked(), QStringList{QStringLiteral("JPeg Files|*.jpg;*.Jpeg|Bitmaps Files|*Bmp|Meta Files|*.emf;*.wmf")});
+        QCOMPARE(Choosers::filtersAsked(), QStringList{Choosers::pictureFilter()});
         QCOMPARE(globals().MainPicturePath, good);
         GuiFixture::click(dialog, QStringLiteral("OKBtn"));
         QVERIFY(main.pictureArea()->showsPicture());
@@ -111,6 +115,88 @@ private slots:
         GuiFixture::click(dialog, QStringLiteral("OKBtn"));
         QVERIFY(!dialog->isVisible());
         QVERIFY(!main.pictureArea()->showsPicture());
+    }
+
+    // Every file the main-window picture chooser offers is one the program can show.
+    void thePictureChooserOffersOnlyPicturesTheProgramReads()
+    {
+        GuiFixture f;
+        TAddrBook1& main = f.mainWindow();
+        GuiFixture::trigger(&main, QStringLiteral("SetProgramOptions1"));
+        QTest::mouseDClick(main.optionsDialog()->findChild<QLineEdit*>(QStringLiteral("Text3")), Qt::LeftButton);
+        const QStringList asked = Choosers::filtersAsked();
+        QCOMPARE(asked.size(), 1);
+        const QStringList patterns = asked.first().split(u'|');
+        QVERIFY(!patterns.contains(QStringLiteral("*Bmp")));
+        const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+        int offered = 0;
+        for (const QRegularExpressionMatch& found : pattern.globalMatch(asked.first())) {
+            const QString path = f.folder.filePath(QStringLiteral("offered.") + found.captured(1));
+            QImage photo(16, 16, QImage::Format_RGB32);
+            photo.fill(Qt::yellow);
+            QVERIFY2(photo.save(path), qPrintable(path));
+            QVERIFY2(!loadPicture(path).image.isNull(), qPrintable(path));
+            ++offered;
+        }
+        QVERIFY(offered >= 3);
+    }
+
+    void aColourBoxOpensTheChooserOnAClickADoubleClickAndItsKeys_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"click", "double-click", "Space", "Enter", "Return"}) {
+            QTest::newRow(how) << how;
+        }
+    }
+
+    void aColourBoxOpensTheChooserOnAClickADoubleClickAndItsKeys()
+    {
+        QFETCH(QString, how);
+        GuiFixture f;
+        TAddrBook1& main = f.mainWindow();
+        GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
+        TSetConf1* dialog = main.optionsDialog();
+        auto* box = dialog->findChild<ColorBox*>(QStringLiteral("BText3"));
+        QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+        Choosers::queueColor(QColor(0x11, 0x22, 0x33));
+        if (how == u"click") {
+            QTest::mouseClick(box, Qt::LeftButton);
+        } else if (how == u"double-click") {
+            QTest::mouseDClick(box, Qt::LeftButton);
+        } else {
+            const std::map<QString, Qt::Key> keys{{"Space", Qt::Key_Space}, {"Enter", Qt::Key_Enter}, {"Return", Qt::Key_Return}};
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            box->setFocus();
+            QTest::keyClick(box, keys.at(how));
+        }
+        QVERIFY2(dialog->isVisible(), "the key chose a colour, not the dialog's OK");
+        QCOMPARE(box->value(), 0x332211);
+        GuiFixture::click(dialog, QStringLiteral("OKBtn"));
+        QCOMPARE(f.folder.readFile(QStringLiteral("Colors.Ini")).split('\n').value(6), QByteArray("3351057\r"));
+    }
+
+    void tabReachesTheColourBoxesAndTheLabelsLetterTheFirst()
+    {
+        GuiFixture f;
+        TAddrBook1& main = f.mainWindow();
+        GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
+        TSetConf1* dialog = main.optionsDialog();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto* start = dialog->findChild<ColorBox*>(QStringLiteral("BText2"));
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<ColorBox*>(QStringLiteral("EText2")));
+        QLabel* label = nullptr;
+        for (QLabel* candidate : dialog->findChildren<QLabel*>()) {
+            label = candidate->buddy() == start ? candidate : label;
+        }
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Set &Toolbar Background and Text Color:"));
+        dialog->findChild<ColorBox*>(QStringLiteral("BText5"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), start);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/common/Prompts.h"
 #include "ui/schedules/DayPlanner.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,6 +100,49 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Escape);
         QCOMPARE(m_planner->item(index).lines, QStringList({"Dentist", "Bring the card"}));
         QCOMPARE(changed.size(), 1);
+    }
+
+    void enterOrTypingOpensAnItemForTyping_data()
+    {
+        QTest::addColumn<bool>("onItem");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("Enter on the span") << false << "" << QStringList{"Call Ann"};
+        QTest::newRow("typing on the span") << false << "C" << QStringList{"Call Ann"};
+        QTest::newRow("Enter on an item") << true << "" << QStringList{"Call Ann"};
+        QTest::newRow("typing on an item") << true << "," << QStringList{"Dentist, Call Ann"};
+    }
+
+    // Without a window to take the request the planner adds the item itself, as the planner window does.
+    void enterOrTypingOpensAnItemForTyping()
+    {
+        QFETCH(bool, onItem);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines);
+        connect(m_planner.get(), &DayPlanner::insertRequested, m_planner.get(),
+                [this](int begin, int end) { m_planner->addItem(itemFrom(begin, end)); });
+        m_planner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_planner.get()));
+        m_planner->setFocus();
+        const int before = m_planner->addItem(itemFrom(20, 22));
+        m_planner->selectSpan(40, 43);
+        m_planner->selectItem(onItem ? before : -1);
+        if (typed.isEmpty()) {
+            QTest::keyClick(m_planner.get(), Qt::Key_Enter);
+        } else {
+            QTest::keyClicks(m_planner.get(), typed);
+        }
+        auto* editor = m_planner->findChild<QPlainTextEdit*>(QStringLiteral("PlannerEditor"));
+        QVERIFY(editor);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, typed == u"C" ? QStringLiteral("all Ann") : QStringLiteral(" Call Ann").mid(typed.isEmpty() ? 1 : 0));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != editor);
+        const int index = onItem ? before : m_planner->itemCount() - 1;
+        QCOMPARE(m_planner->itemCount(), onItem ? 1 : 2);
+        QCOMPARE(m_planner->item(index).begin, onItem ? 20 : 40);
+        QCOMPARE(m_planner->item(index).end, onItem ? 22 : 43);
+        QCOMPARE(m_planner->item(index).lines, lines);
     }
 
     void anItemThatForbidsOverlapRefusesAnInsertOverIt_data()

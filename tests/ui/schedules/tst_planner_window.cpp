@@ -65,6 +65,16 @@ private slots:
         QCOMPARE(planner->windowTitle(), QStringLiteral("Schedule - Work"));
     }
 
+    // A day without items opens on the morning's working hours rather than at midnight.
+    void anEmptyDayOpensAtEight()
+    {
+        globals().CurrentSchedule = QStringLiteral("Garden");
+        TSchdDetl1* planner = open();
+        QCOMPARE(planner->planner()->itemCount(), 0);
+        QCOMPARE(planner->planner()->slotAt(DayPlanner::kHeader), 8 * 4);
+        QCOMPARE(planner->planner()->slotTop(8 * 4), DayPlanner::kHeader);
+    }
+
     void theDateButtonStepsThroughTheDates()
     {
         TSchdDetl1* planner = open();
@@ -264,6 +274,53 @@ private slots:
                                                      "ScheduleBeginTime = '4:00 Pm' AND ScheduleEndTime = '5:15 Pm' AND "
                                                      "ScheduleEvent LIKE 'This schedule item is created%'"),
                  1);
+    }
+
+    void enterOrTypingOnTheChosenSpanMakesAnItemSavedWithTheTypedText_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("typing") << "typing";
+    }
+
+    void enterOrTypingOnTheChosenSpanMakesAnItemSavedWithTheTypedText()
+    {
+        QFETCH(QString, how);
+        TSchdDetl1* planner = open();
+        DayPlanner* day = planner->planner();
+        day->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(day->window()));
+        day->setFocus();
+        day->selectSpan(60, 62);
+        if (how == u"Enter") {
+            QTest::keyClick(day, Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dentist"));
+        } else {
+            QTest::keyClicks(day, QStringLiteral("D"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("entist"));
+        }
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("PlannerEditor"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget()->objectName() != QStringLiteral("PlannerEditor"));
+        QCOMPARE(day->itemCount(), 3);
+        QCOMPARE(day->item(2).lines, QStringList{"Dentist"});
+        GuiFixture::click(planner, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleName = 'Work' AND ScheduleDate = '20120305' AND "
+                                                     "ScheduleBeginTime = '3:00 Pm' AND ScheduleEndTime = '3:30 Pm' AND "
+                                                     "ScheduleEvent = 'Dentist'"),
+                 1);
+    }
+
+    // The time placed in a new item is read as a plain local time: no time-zone name follows it.
+    void aNewItemCarriesThePlainTimeOfItsMaking()
+    {
+        TSchdDetl1* planner = open();
+        planner->planner()->selectSpan(60, 62);
+        planner->AddItem1Click();
+        QCOMPARE(planner->planner()->item(2).lines.value(2), QStringLiteral("at 9:30:00 AM"));
+        GuiFixture::click(planner, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.scalar("SELECT ScheduleEvent FROM ScheduleDetail WHERE ScheduleBeginTime = '3:00 Pm'").toString(),
+                 QStringLiteral("This schedule item is created\nby right mouse click\nat 9:30:00 AM"));
     }
 
     void theGridAndTheDayGoByTheTimeOfDay()
