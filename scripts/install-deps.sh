@@ -9,6 +9,7 @@ packages=(
     libzip-dev libjpeg-dev libvmime-dev
     dovecot-imapd dovecot-pop3d python3-aiosmtpd openssl
     poppler-utils
+    libical-dev python3-vobject python3-icalendar
     clang libclang-rt-14-dev
 )
 

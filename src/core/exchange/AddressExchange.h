@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/exchange/ExchangeReport.h"
+#include "core/exchange/VCardMapping.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Addresses to and from vCard and CSV files: what the File menu's Import and Export and the command line
+// both call. Each import is one transaction: a file that cannot be read changes nothing.
+namespace AddressExchange {
+
+// Writes the addresses of BOOK (every book when BOOK is empty) to PATH, replacing it whole.
+ExchangeReport exportVCard(const QString& connectionText, const QString& book, const QString& path,
+                           VCardMapping::Version version);
+ExchangeReport exportCsv(const QString& connectionText, const QString& book, const QString& path);
+
+// Adds the cards or rows of PATH to BOOK, which must exist.
+ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path);
+// COLUMNS, when given, overrides the mapping found from the header row (one entry per header).
+ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path,
+                         const QStringList& columns = {});
+
+// The first rows of a CSV file and how its headers would be mapped, shown before an import.
+struct CsvPreview
+{
+    QString error;
+    QStringList headers;
+    QStringList columns; // CsvMapping::columnsFor(headers)
+    std::vector<QStringList> rows;
+};
+CsvPreview previewCsv(const QString& path, int rows = 5);
+
+// Pictures larger than this are left out of an export, so that the file stays readable.
+constexpr qsizetype kMaxPictureBytes = 7 * 1024 * 1024;
+
+} // namespace AddressExchange

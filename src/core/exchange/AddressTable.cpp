@@ -1,0 +1,213 @@
+#include "core/exchange/AddressTable.h"
+
+#include "core/state/Clock.h"
+#include "core/storage/ColumnValue.h"
+#include "core/storage/Database.h"
+#include "core/storage/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kTable = QStringLiteral("Addresses");
+const QString kPictureFolder = QStringLiteral("Pictures");
+
+QString quotedColumns(const QStringList& columns)
+{
+    return u'"' + columns.join(QStringLiteral("\", \"")) + u'"';
+}
+
+// A stored value as the exchanges hold it: numbers stay numbers, flags become bool, the birthday a date.
+QVariant exchangedValue(const schema::Column& column, const QVariant& stored)
+{
+    if (stored.isNull()) {
+        return {};
+    }
+    switch (column.type) {
+    case schema::ColumnType::YesNo:
+        return stored.toLongLong() != 0;
+    case schema::ColumnType::DateTime:
+        return QDate::fromString(stored.toString().left(10), Qt::ISODate);
+    case schema::ColumnType::Double:
+        return stored.toDouble();
+    default:
+        return stored;
+    }
+}
+
+// The value COLUMN (held at INDEX) of ADDRESS takes in the table: a date and a number as they stand, anything else as
+// the data layer stores it. A value the column cannot hold, or has to cut, is noted.
+QVariant storedForm(const schema::Column& column, int index, const ImportedAddress& address, QStringList& notes)
+{
+    const QVariant& value = address.values.at(index);
+    if (!value.isValid()) {
+        return {};
+    }
+    if (value.typeId() == QMetaType::QDate) {
+        return value.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+    }
+    if (value.typeId() == QMetaType::Double && column.type == schema::ColumnType::Double) {
+        return value;
+    }
+    const StoredValue stored = toStored(column, value);
+    if (!stored.error.isEmpty()) {
+        notes << QStringLiteral("%1: %2 Left empty.").arg(address.label, stored.error);
+    } else if (column.type == schema::ColumnType::Text && value.toString().size() > column.length) {
+        notes << QStringLiteral("%1: %2 \"%3\" was cut to %4 characters.")
+                     .arg(address.label, column.name, value.toString().left(200))
+                     .arg(column.length);
+    }
+    return stored.value;
+}
+
+// A file name made of the person's name, safe on every file system.
+QString pictureBaseName(const AddressValues& values)
+{
+    QString name = values.value(QStringLiteral("LASTNAME")).toString() + u'_' +
+                   values.value(QStringLiteral("FIRSTNAME")).toString();
+    QString safe;
+    for (const QChar c : name) {
+        safe += (c.isLetterOrNumber() && c.unicode() < 0x80) || c == u'_' ? c : QChar(u'-');
+    }
+    return safe.left(40);
+}
+
+} // namespace
+
+AddressTable::AddressTable(const QString& connectionText)
+{
+    m_connection = DatabaseConnection::open(connectionText, m_error);
+}
+
+AddressTable::~AddressTable() = default;
+
+bool AddressTable::fail(const QString& message)
+{
+    m_error = message;
+    return false;
+}
+
+QString AddressTable::bookNamed(const QString& name)
+{
+    SqlStatement find(*m_connection, QStringLiteral("SELECT AddrBookName FROM AddrBook WHERE AddrBookName = ? "
+                                                    "ORDER BY AddrBookName LIMIT 1"));
+    find.bind(1, name);
+    if (!find.nextRow()) {
+        m_error =
+            find.error().isEmpty() ? QStringLiteral("There is no address book named \"%1\".").arg(name) : find.error();
+        return {};
+    }
+    return find.text(0);
+}
+
+bool AddressTable::forEach(const QString& book, const std::function<bool(const AddressValues&)>& visit)
+{
+    const schema::Table* table = schema::table(kTable);
+    const QStringList columns = AddressColumns::exchanged() + QStringList{QStringLiteral("ADBOOKID")};
+    SqlStatement rows(*m_connection, QStringLiteral("SELECT %1 FROM Addresses%2 ORDER BY ADBOOKID, LASTNAME, FIRSTNAME")
+                                         .arg(quotedColumns(columns),
+                                              book.isEmpty() ? QString() : QStringLiteral(" WHERE ADBOOKID = ?")));
+    if (!book.isEmpty()) {
+        rows.bind(1, book);
+    }
+    std::vector<const schema::Column*> kinds;
+    for (const QString& column : columns) {
+        kinds.push_back(table->column(column));
+    }
+    AddressValues values;
+    while (rows.nextRow()) {
+        for (int index = 0; index < columns.size(); ++index) {
+            values.set(index, exchangedValue(*kinds[size_t(index)], rows.value(index)));
+        }
+        if (!visit(values)) {
+            return true;
+        }
+    }
+    return rows.error().isEmpty() || fail(rows.error());
+}
+
+QString AddressTable::savePicture(const ImportedAddress& address, QStringList& written, QStringList& notes)
+{
+    const QDir folder(QFileInfo(m_connection->path()).absoluteDir().filePath(kPictureFolder));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        notes << QStringLiteral("%1: the picture was dropped: the folder %2 cannot be made.")
+                     .arg(address.label, folder.path());
+        return {};
+    }
+    const QString base = pictureBaseName(address.values);
+    QString path = folder.filePath(QStringLiteral("%1.%2").arg(base, address.pictureSuffix));
+    for (int number = 2; QFileInfo::exists(path) || written.contains(path); ++number) {
+        path = folder.filePath(QStringLiteral("%1-%2.%3").arg(base).arg(number).arg(address.pictureSuffix));
+    }
+    const int room = schema::table(kTable)->column(QStringLiteral("PicturePath"))->length;
+    if (path.size() > room) {
+        notes << QStringLiteral("%1: the picture was dropped: its path %2 is longer than %3 characters.")
+                     .arg(address.label, path)
+                     .arg(room);
+        return {};
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(address.picture) != address.picture.size() || !file.commit()) {
+        m_error = QStringLiteral("The picture %1 cannot be written: %2").arg(path, file.errorString());
+        return {};
+    }
+    written << path;
+    return path;
+}
+
+bool AddressTable::insert(const QString& book, std::vector<ImportedAddress>& addresses, QStringList& notes)
+{
+    const schema::Table* table = schema::table(kTable);
+    const QStringList& columns = AddressColumns::exchanged();
+    QStringList all = columns;
+    all << QStringLiteral("ADBOOKID") << QStringLiteral("DateCreated") << QStringLiteral("DateUpdated");
+    QString failure = m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!failure.isEmpty()) {
+        return fail(failure);
+    }
+    std::vector<const schema::Column*> kinds;
+    for (const QString& column : columns) {
+        kinds.push_back(table->column(column));
+    }
+    QStringList pictures;
+    {
+        SqlStatement add(*m_connection,
+                         QStringLiteral("INSERT INTO Addresses (%1) VALUES (%2)")
+                             .arg(quotedColumns(all), QStringList(all.size(), QStringLiteral("?")).join(u',')));
+        const QString now = dateTimeText(Clock::now());
+        for (ImportedAddress& address : addresses) {
+            if (!address.picture.isEmpty()) {
+                address.values.insert(QStringLiteral("PicturePath"), savePicture(address, pictures, notes));
+                if (!m_error.isEmpty()) {
+                    failure = m_error;
+                    break;
+                }
+            }
+            for (int index = 0; index < columns.size(); ++index) {
+                add.bind(index + 1, storedForm(*kinds[size_t(index)], index, address, notes));
+            }
+            add.bind(int(columns.size()) + 1, book);
+            add.bind(int(columns.size()) + 2, now);
+            add.bind(int(columns.size()) + 3, now);
+            if (!add.run()) {
+                failure = QStringLiteral("%1 cannot be stored: %2").arg(address.label, add.error());
+                break;
+            }
+            add.rewind();
+        }
+    }
+    if (failure.isEmpty()) {
+        failure = m_connection->execute(QStringLiteral("COMMIT"));
+    }
+    if (failure.isEmpty()) {
+        return true;
+    }
+    m_connection->execute(QStringLiteral("ROLLBACK"));
+    for (const QString& path : pictures) {
+        QFile::remove(path);
+    }
+    return fail(failure);
+}

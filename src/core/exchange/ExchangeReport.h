@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What an export or an import did: whether it succeeded (and if not, why, with nothing written), how many
+// addresses or entries it wrote, the items it left out and the values it changed or dropped on the way.
+struct ExchangeReport
+{
+    QString error;       // empty on success
+    int written = 0;     // addresses or entries written to the file or the database
+    QStringList skipped; // one line per item left out, saying which and why
+    QStringList notes;   // one line per value adjusted or dropped in an item that was written
+
+    bool ok() const { return error.isEmpty(); }
+    // A few lines for a person: the outcome, then the skipped items and the notes.
+    QString summary() const;
+
+    static ExchangeReport failure(const QString& message);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/exchange/ExchangeReport.h"
+
+#include <QString>
+
+// Schedules to and from iCalendar (.ics) files through libical: one VEVENT per planner entry, with its
+// summary (the entry's first line), start, end, description (the whole text), creation time and, as
+// X-VARNADESK- properties, its colours and font. An import places each event on its day's quarter-hour
+// slots and is one transaction: a file that cannot be read changes nothing.
+namespace ScheduleExchange {
+
+// Writes the entries of SCHEDULE (every schedule when it is empty) to PATH, replacing it whole.
+ExchangeReport exportIcs(const QString& connectionText, const QString& schedule, const QString& path);
+
+// Adds the events of PATH to SCHEDULE, which must exist.
+ExchangeReport importIcs(const QString& connectionText, const QString& schedule, const QString& path);
+
+} // namespace ScheduleExchange

@@ -1,0 +1,502 @@
+#include "core/exchange/VCardMapping.h"
+
+#include "core/text/PhoneFormat.h"
+
+#include <algorithm>
+#include <array>
+
+namespace VCardMapping {
+
+namespace {
+
+const QByteArray kOwnPrefix("X-VARNADESK-");
+const QStringList kOwnTexts{QStringLiteral("ADTYPE"), QStringLiteral("SUBTYPE")};
+
+QString value(const AddressValues& values, const QString& column)
+{
+    return values.value(column).toString();
+}
+
+// Control characters other than line breaks and tabs have no place in an address.
+QString withoutControls(const QString& text)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20; })) {
+        return text;
+    }
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 || c == u'\n' || c == u'\t') {
+            clean += c;
+        }
+    }
+    return clean;
+}
+
+void setText(AddressValues& values, const QString& column, const QString& text)
+{
+    const QString clean = withoutControls(text).trimmed();
+    if (!clean.isEmpty()) {
+        values.insert(column, clean);
+    }
+}
+
+bool isTrue(const QString& text)
+{
+    const QString word = text.trimmed().toLower();
+    return word == u"1" || word == u"true" || word == u"yes";
+}
+
+// ---- reading ----
+
+void readName(const VCard& card, AddressValues& values)
+{
+    if (const VCardProperty* name = card.first("N")) {
+        const QStringList parts = name->components();
+        setText(values, QStringLiteral("LASTNAME"), parts.value(0));
+        setText(values, QStringLiteral("FIRSTNAME"), parts.value(1));
+        setText(values, QStringLiteral("MIDDLENAME"), parts.value(2));
+        setText(values, QStringLiteral("SALUTATION"), parts.value(3));
+    }
+    if (values.contains(QStringLiteral("LASTNAME")) || values.contains(QStringLiteral("FIRSTNAME"))) {
+        return;
+    }
+    if (const VCardProperty* full = card.first("FN"); full && !full->text().trimmed().isEmpty()) {
+        QStringList words = full->text().simplified().split(u' ');
+        setText(values, QStringLiteral("LASTNAME"), words.takeLast());
+        setText(values, QStringLiteral("FIRSTNAME"), words.join(u' '));
+    } else if (const VCardProperty* org = card.first("ORG")) {
+        setText(values, QStringLiteral("LASTNAME"), org->components().value(0));
+    }
+}
+
+void readAddress(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
+{
+    const VCardProperty* chosen = nullptr;
+    int count = 0;
+    for (const VCardProperty& property : card.properties) {
+        if (property.name == "ADR") {
+            ++count;
+            if (!chosen || (property.hasType("HOME") && !chosen->hasType("HOME"))) {
+                chosen = &property;
+            }
+        }
+    }
+    if (!chosen) {
+        return;
+    }
+    if (count > 1) {
+        notes << QStringLiteral("%1: %2 further addresses were dropped; only one is kept.").arg(label).arg(count - 1);
+    }
+    const QStringList parts = chosen->components();
+    QStringList street = parts.value(2).split(u'\n', Qt::SkipEmptyParts);
+    if (!parts.value(0).trimmed().isEmpty()) {
+        street << QStringLiteral("PO Box ") + parts.value(0).trimmed();
+    }
+    setText(values, QStringLiteral("ADDRESS1"), street.value(0));
+    const QString second =
+        parts.value(1).trimmed().isEmpty() ? QStringList(street.mid(1)).join(QStringLiteral(", ")) : parts.value(1);
+    setText(values, QStringLiteral("ADDRESS2"), second);
+    setText(values, QStringLiteral("CITY"), parts.value(3));
+    setText(values, QStringLiteral("STATE"), parts.value(4));
+    ExchangeZip::place(values, parts.value(5));
+    setText(values, QStringLiteral("COUNTRY"), parts.value(6));
+}
+
+QStringList phoneColumnsFor(const VCardProperty& tel)
+{
+    if (tel.hasType("CELL") || tel.hasType("CAR") || tel.hasType("MOBILE")) {
+        return {QStringLiteral("CARPHONE")};
+    }
+    if (tel.hasType("FAX")) {
+        return {QStringLiteral("FAXNO")};
+    }
+    if (tel.hasType("WORK")) {
+        return {QStringLiteral("BUSIPHONE")};
+    }
+    if (tel.hasType("HOME")) {
+        return {QStringLiteral("HOMEPHONE")};
+    }
+    return {QStringLiteral("HOMEPHONE"), QStringLiteral("BUSIPHONE"), QStringLiteral("CARPHONE")};
+}
+
+void readPhones(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
+{
+    for (const VCardProperty& tel : card.properties) {
+        if (tel.name != "TEL") {
+            continue;
+        }
+        QString extension;
+        const QVariant number = ExchangePhone::parse(tel.text(), &extension);
+        if (!number.isValid()) {
+            notes << QStringLiteral("%1: the telephone \"%2\" is no number of at most 15 digits; dropped.")
+                         .arg(label, tel.text());
+            continue;
+        }
+        QString placed;
+        for (const QString& column : phoneColumnsFor(tel)) {
+            if (!values.contains(column)) {
+                placed = column;
+                break;
+            }
+        }
+        if (placed.isEmpty()) {
+            notes << QStringLiteral("%1: the further telephone \"%2\" was dropped.").arg(label, tel.text());
+            continue;
+        }
+        values.insert(placed, number);
+        if (!extension.isEmpty() && placed == u"BUSIPHONE") {
+            values.insert(QStringLiteral("BUSPHNEEXT"), extension.toDouble());
+        }
+    }
+}
+
+bool isPreferred(const VCardProperty& property)
+{
+    return property.hasType("PREF") || !property.firstParam("PREF").isEmpty();
+}
+
+void readEmails(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
+{
+    QStringList preferred;
+    QStringList others;
+    for (const VCardProperty& email : card.properties) {
+        if (email.name == "EMAIL" && !email.text().trimmed().isEmpty()) {
+            (isPreferred(email) ? preferred : others) << email.text().trimmed();
+        }
+    }
+    const QStringList all = preferred + others;
+    setText(values, QStringLiteral("ADEMAIL1"), all.value(0));
+    setText(values, QStringLiteral("ADEMAIL2"), all.value(1));
+    for (const QString& dropped : all.mid(2)) {
+        notes << QStringLiteral("%1: the further e-mail address %2 was dropped.").arg(label, dropped);
+    }
+}
+
+void readBirthday(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
+{
+    const VCardProperty* birthday = card.first("BDAY");
+    if (!birthday || birthday->text().trimmed().isEmpty()) {
+        return;
+    }
+    const QDate date = ExchangeDate::parse(birthday->text());
+    if (date.isValid()) {
+        values.insert(QStringLiteral("BIRTHDATE"), date);
+    } else {
+        notes << QStringLiteral("%1: the birthday \"%2\" is no full date; dropped.").arg(label, birthday->text());
+    }
+}
+
+void readNotes(const VCard& card, AddressValues& values)
+{
+    QStringList texts;
+    for (const VCardProperty& note : card.properties) {
+        if (note.name == "NOTE" && !note.text().isEmpty()) {
+            texts << withoutControls(note.text());
+        }
+    }
+    if (!texts.isEmpty()) {
+        values.insert(QStringLiteral("COMMENTS"), texts.join(u'\n'));
+    }
+}
+
+QByteArray photoBytes(const VCardProperty& photo, bool& fromWeb)
+{
+    const QByteArray value = photo.value.trimmed();
+    if (value.startsWith("data:")) {
+        const qsizetype comma = value.indexOf(',');
+        return comma > 0 && value.left(comma).endsWith(";base64") ? QByteArray::fromBase64(value.mid(comma + 1))
+                                                                  : QByteArray();
+    }
+    const QByteArray kind = photo.firstParam("VALUE");
+    fromWeb = kind == "URI" || kind == "URL" || value.contains("://");
+    return fromWeb ? QByteArray() : photo.decodedBytes();
+}
+
+void readPhoto(const VCard& card, ImportedAddress& address, QStringList& notes)
+{
+    const VCardProperty* photo = card.first("PHOTO");
+    if (!photo || photo->value.trimmed().isEmpty()) {
+        return;
+    }
+    bool fromWeb = false;
+    const QByteArray bytes = photoBytes(*photo, fromWeb);
+    const QByteArray kind = pictureKind(bytes);
+    if (fromWeb) {
+        notes << QStringLiteral("%1: the picture is a link to %2, which is not fetched.")
+                     .arg(address.label, QString::fromUtf8(photo->value.left(200)));
+    } else if (kind.isEmpty()) {
+        notes << QStringLiteral("%1: the picture is no JPEG, PNG, GIF or bitmap; dropped.").arg(address.label);
+    } else {
+        address.picture = bytes;
+        address.pictureSuffix = kind == "JPEG" ? QStringLiteral("jpg") : QString::fromLatin1(kind.toLower());
+    }
+}
+
+void readOwn(const VCard& card, AddressValues& values)
+{
+    for (const VCardProperty& property : card.properties) {
+        if (!property.name.startsWith(kOwnPrefix)) {
+            continue;
+        }
+        const QString column = QString::fromLatin1(property.name.mid(kOwnPrefix.size()));
+        if (AddressColumns::flags().contains(column)) {
+            values.insert(column, isTrue(property.text()));
+        } else if (kOwnTexts.contains(column)) {
+            setText(values, column, property.text());
+        }
+    }
+}
+
+QString labelOf(int number, const AddressValues& values)
+{
+    const QString name =
+        QStringList{value(values, QStringLiteral("FIRSTNAME")), value(values, QStringLiteral("LASTNAME"))}
+            .join(u' ')
+            .trimmed();
+    return name.isEmpty() ? QStringLiteral("card %1").arg(number)
+                          : QStringLiteral("card %1 (%2)").arg(number).arg(name);
+}
+
+// ---- writing ----
+
+QString escaped(const QString& text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](QChar c) { return c.unicode() >= 0x20 && c != u'\\' && c != u',' && c != u';'; });
+    if (plain) {
+        return text;
+    }
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u',':
+            out += QStringLiteral("\\,");
+            break;
+        case u';':
+            out += QStringLiteral("\\;");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        default:
+            if (c.unicode() >= 0x20 || c == u'\t') {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+QString structured(std::initializer_list<QString> parts)
+{
+    QStringList out;
+    for (const QString& part : parts) {
+        out << escaped(part);
+    }
+    return out.join(u';');
+}
+
+// Folds a content line at 75 bytes, never inside a UTF-8 character, and ends it with CR LF.
+void appendFolded(QByteArray& out, const QByteArray& line)
+{
+    constexpr qsizetype kWidth = 75;
+    if (line.size() <= kWidth) {
+        out += line;
+        out += "\r\n";
+        return;
+    }
+    qsizetype start = 0;
+    qsizetype width = kWidth;
+    while (line.size() - start > width) {
+        qsizetype end = start + width;
+        while (end > start && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        out += line.mid(start, end - start);
+        out += "\r\n ";
+        start = end;
+        width = kWidth - 1;
+    }
+    out += line.mid(start);
+    out += "\r\n";
+}
+
+void appendLine(QByteArray& out, const QString& nameAndParams, const QString& value)
+{
+    appendFolded(out, (nameAndParams + u':' + value).toUtf8());
+}
+
+QString phoneText(const QVariant& number)
+{
+    return formatPhone(number);
+}
+
+void writePhones(QByteArray& out, const AddressValues& values, Version version)
+{
+    const bool four = version == Version::V40;
+    struct Phone
+    {
+        QString column;
+        QString type;
+    };
+    static const std::array<Phone, 4> kPhones{{{QStringLiteral("HOMEPHONE"), QStringLiteral("home,voice")},
+                                               {QStringLiteral("BUSIPHONE"), QStringLiteral("work,voice")},
+                                               {QStringLiteral("FAXNO"), QStringLiteral("fax")},
+                                               {QStringLiteral("CARPHONE"), QStringLiteral("cell")}}};
+    for (const Phone& phone : kPhones) {
+        const QVariant number = values.value(phone.column);
+        if (ExchangePhone::digits(number).isEmpty()) {
+            continue;
+        }
+        QString text = phoneText(number);
+        const QString extension = ExchangePhone::digits(values.value(QStringLiteral("BUSPHNEEXT")));
+        if (phone.column == u"BUSIPHONE" && !extension.isEmpty()) {
+            text += QStringLiteral(" x") + extension;
+        }
+        const QString& type = phone.type;
+        appendLine(out,
+                   four ? QStringLiteral("TEL;VALUE=text;TYPE=\"%1\"").arg(type)
+                        : QStringLiteral("TEL;TYPE=%1").arg(type),
+                   escaped(text));
+    }
+}
+
+void writeEmails(QByteArray& out, const AddressValues& values, Version version)
+{
+    const bool four = version == Version::V40;
+    if (!value(values, QStringLiteral("ADEMAIL1")).isEmpty()) {
+        appendLine(out, four ? QStringLiteral("EMAIL;PREF=1") : QStringLiteral("EMAIL;TYPE=internet,pref"),
+                   escaped(value(values, QStringLiteral("ADEMAIL1"))));
+    }
+    if (!value(values, QStringLiteral("ADEMAIL2")).isEmpty()) {
+        appendLine(out, four ? QStringLiteral("EMAIL") : QStringLiteral("EMAIL;TYPE=internet"),
+                   escaped(value(values, QStringLiteral("ADEMAIL2"))));
+    }
+}
+
+void writeAddress(QByteArray& out, const AddressValues& values)
+{
+    const QString zip = value(values, QStringLiteral("ZIP")) + (value(values, QStringLiteral("ZIPEXT")).isEmpty()
+                                                                    ? QString()
+                                                                    : u'-' + value(values, QStringLiteral("ZIPEXT")));
+    const QString adr =
+        structured({QString(), value(values, QStringLiteral("ADDRESS2")), value(values, QStringLiteral("ADDRESS1")),
+                    value(values, QStringLiteral("CITY")), value(values, QStringLiteral("STATE")), zip,
+                    value(values, QStringLiteral("COUNTRY"))});
+    if (adr != QStringLiteral(";;;;;;")) {
+        appendLine(out, QStringLiteral("ADR;TYPE=home"), adr);
+    }
+}
+
+void writePicture(QByteArray& out, const QByteArray& picture, const QByteArray& kind, Version version)
+{
+    if (picture.isEmpty()) {
+        return;
+    }
+    QByteArray line = version == Version::V40 ? "PHOTO:data:image/" + kind.toLower() + ";base64,"
+                                              : "PHOTO;ENCODING=b;TYPE=" + kind + ":";
+    line += picture.toBase64();
+    appendFolded(out, line);
+}
+
+void writeOwn(QByteArray& out, const AddressValues& values)
+{
+    for (const QString& column : AddressColumns::flags()) {
+        if (values.value(column).toBool()) {
+            appendLine(out, QString::fromLatin1(kOwnPrefix) + column, QStringLiteral("1"));
+        }
+    }
+    for (const QString& column : kOwnTexts) {
+        if (!values.value(column).toString().isEmpty()) {
+            appendLine(out, QString::fromLatin1(kOwnPrefix) + column, escaped(values.value(column).toString()));
+        }
+    }
+}
+
+} // namespace
+
+QByteArray pictureKind(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF")) {
+        return "JPEG";
+    }
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n")) {
+        return "PNG";
+    }
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+        return "GIF";
+    }
+    if (bytes.startsWith("BM") && bytes.size() > 26) {
+        return "BMP";
+    }
+    return {};
+}
+
+bool toAddress(const VCard& card, int number, ImportedAddress& address, QString& why, QStringList& notes)
+{
+    if (!card.version.isEmpty() && card.version != "2.1" && card.version != "3.0" && card.version != "4.0") {
+        why = QStringLiteral("card %1 (line %2): vCard version %3 is not read.")
+                  .arg(number)
+                  .arg(card.line)
+                  .arg(QString::fromLatin1(card.version.left(20)));
+        return false;
+    }
+    AddressValues& values = address.values;
+    readName(card, values);
+    address.label = labelOf(number, values);
+    if (!values.contains(QStringLiteral("LASTNAME")) && !values.contains(QStringLiteral("FIRSTNAME"))) {
+        why = QStringLiteral("card %1 (line %2) has no name.").arg(number).arg(card.line);
+        return false;
+    }
+    readAddress(card, values, address.label, notes);
+    readPhones(card, values, address.label, notes);
+    readEmails(card, values, address.label, notes);
+    readBirthday(card, values, address.label, notes);
+    readNotes(card, values);
+    readOwn(card, values);
+    readPhoto(card, address, notes);
+    return true;
+}
+
+QByteArray toCard(const AddressValues& values, Version version, const QByteArray& picture, const QByteArray& kind)
+{
+    QByteArray out;
+    out.reserve(512 + picture.size() * 4 / 3);
+    out += "BEGIN:VCARD\r\n";
+    out += version == Version::V40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
+    appendLine(out, QStringLiteral("N"),
+               structured({value(values, QStringLiteral("LASTNAME")), value(values, QStringLiteral("FIRSTNAME")),
+                           value(values, QStringLiteral("MIDDLENAME")), value(values, QStringLiteral("SALUTATION")),
+                           QString()}));
+    QStringList full;
+    for (const QString& column : {QStringLiteral("SALUTATION"), QStringLiteral("FIRSTNAME"),
+                                  QStringLiteral("MIDDLENAME"), QStringLiteral("LASTNAME")}) {
+        if (!value(values, column).trimmed().isEmpty()) {
+            full << value(values, column).trimmed();
+        }
+    }
+    appendLine(out, QStringLiteral("FN"), escaped(full.join(u' ')));
+    writeAddress(out, values);
+    writePhones(out, values, version);
+    writeEmails(out, values, version);
+    const QDate birthday = values.value(QStringLiteral("BIRTHDATE")).toDate();
+    if (birthday.isValid()) {
+        appendLine(
+            out, QStringLiteral("BDAY"),
+            birthday.toString(version == Version::V40 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd")));
+    }
+    if (!value(values, QStringLiteral("COMMENTS")).isEmpty()) {
+        appendLine(out, QStringLiteral("NOTE"), escaped(value(values, QStringLiteral("COMMENTS"))));
+    }
+    writePicture(out, picture, kind, version);
+    writeOwn(out, values);
+    out += "END:VCARD\r\n";
+    return out;
+}
+
+} // namespace VCardMapping

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/exchange/AddressTable.h"
+#include "core/exchange/VCardReader.h"
+
+#include <QByteArray>
+
+// How an address and a vCard pass into each other. Names (the salutation as honorific prefix), the
+// address with its two lines, the four telephones by type, two e-mail addresses, the birthday, the
+// comments as NOTE and the picture as PHOTO are the card's own properties; the card and gift flags and
+// the address type and sub-type travel as X-VARNADESK- properties.
+namespace VCardMapping {
+
+enum class Version { V30, V40 };
+
+// The address that CARD (the NUMBER-th of its file, from 1) makes; false with WHY when it makes none.
+// Values that do not fit are dropped, each with a line in NOTES.
+bool toAddress(const VCard& card, int number, ImportedAddress& address, QString& why, QStringList& notes);
+
+// The card text of VALUES, lines ended by CR LF and folded at 75 bytes. PICTURE, when not empty, is
+// embedded as PHOTO of the given kind ("JPEG", "PNG", "GIF", "BMP").
+QByteArray toCard(const AddressValues& values, Version version, const QByteArray& picture = {},
+                  const QByteArray& pictureKind = {});
+
+// The kind of picture BYTES hold, judged by their first bytes: "JPEG", "PNG", "GIF", "BMP"; empty for none.
+QByteArray pictureKind(const QByteArray& bytes);
+
+} // namespace VCardMapping

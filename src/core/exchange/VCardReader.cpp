@@ -1,0 +1,346 @@
+#include "core/exchange/VCardReader.h"
+
+#include "core/state/Cp1252.h"
+
+#include <QByteArrayView>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+bool isFold(QByteArrayView line)
+{
+    return !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
+}
+
+bool isNameByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The lines of the file without their ends, which may be CR LF, LF or CR alone, as views into it.
+std::vector<QByteArrayView> physicalLines(QByteArrayView bytes)
+{
+    std::vector<QByteArrayView> lines;
+    lines.reserve(size_t(bytes.size() / 32));
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == '\r' || bytes[at] == '\n') {
+            lines.push_back(bytes.sliced(start, at - start));
+            if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+                ++at;
+            }
+            start = at + 1;
+        }
+    }
+    if (start < bytes.size()) {
+        lines.push_back(bytes.sliced(start));
+    }
+    return lines;
+}
+
+// 2.1 lets a quoted-printable value go on after a line ending in "=", without the leading blank of a fold.
+bool isQuotedPrintable(const QByteArray& line)
+{
+    const qsizetype colon = line.indexOf(':');
+    for (qsizetype at = 0; at + 16 <= colon; ++at) {
+        if (qstrnicmp(line.data() + at, "QUOTED-PRINTABLE", 16) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+QByteArray quotedPrintableDecoded(const QByteArray& value)
+{
+    QByteArray bytes;
+    bytes.reserve(value.size());
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        if (value[at] == '=' && at + 2 < value.size() && hexValue(value[at + 1]) >= 0 && hexValue(value[at + 2]) >= 0) {
+            bytes += char(hexValue(value[at + 1]) * 16 + hexValue(value[at + 2]));
+            at += 2;
+        } else {
+            bytes += value[at];
+        }
+    }
+    return bytes;
+}
+
+QString decodedText(const QByteArray& bytes, const QByteArray& charset)
+{
+    if (charset == "ISO-8859-1" || charset == "LATIN1" || charset == "US-ASCII") {
+        return QString::fromLatin1(bytes);
+    }
+    if (charset == "WINDOWS-1252" || charset == "CP1252") {
+        return cp1252::decode(bytes);
+    }
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return QString::fromLatin1(bytes); // plain ASCII, the common case, read the quick way
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        // Address books on Windows wrote their own code page and named none.
+        text = cp1252::decode(bytes);
+    }
+    return text;
+}
+
+QString unescaped(QStringView text)
+{
+    if (!text.contains(u'\\') && !text.contains(u'\r')) {
+        return text.toString();
+    }
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c != u'\\' || at + 1 == text.size()) {
+            plain += c;
+            continue;
+        }
+        const QChar next = text[++at];
+        if (next == u'n' || next == u'N') {
+            plain += u'\n';
+        } else if (next == u',' || next == u';' || next == u'\\' || next == u':') {
+            plain += next;
+        } else {
+            plain += c;
+            plain += next;
+        }
+    }
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return plain;
+}
+
+} // namespace
+
+bool VCardProperty::hasType(const QByteArray& type) const
+{
+    for (const auto& [key, entry] : params) {
+        if (entry == type && key == "TYPE") {
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray VCardProperty::firstParam(const QByteArray& wanted) const
+{
+    for (const auto& [key, entry] : params) {
+        if (key == wanted) {
+            return entry;
+        }
+    }
+    return {};
+}
+
+QByteArray VCardProperty::decodedBytes() const
+{
+    const QByteArray encoding = firstParam("ENCODING");
+    if (encoding == "QUOTED-PRINTABLE") {
+        return quotedPrintableDecoded(value);
+    }
+    if (encoding == "B" || encoding == "BASE64") {
+        return QByteArray::fromBase64(value);
+    }
+    return value;
+}
+
+QString VCardProperty::rawText() const
+{
+    return decodedText(decodedBytes(), firstParam("CHARSET"));
+}
+
+QString VCardProperty::text() const
+{
+    return unescaped(rawText());
+}
+
+QStringList VCardProperty::components() const
+{
+    const QString raw = rawText();
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < raw.size(); ++at) {
+        if (raw[at] == u'\\') {
+            ++at;
+        } else if (raw[at] == u';') {
+            parts << unescaped(QStringView(raw).mid(start, at - start));
+            start = at + 1;
+        }
+    }
+    parts << unescaped(QStringView(raw).mid(start));
+    return parts;
+}
+
+const VCardProperty* VCard::first(const QByteArray& name) const
+{
+    for (const VCardProperty& property : properties) {
+        if (property.name == name) {
+            return &property;
+        }
+    }
+    return nullptr;
+}
+
+// A parameter as "TYPE=home,voice", "TYPE=\"home,voice\"" or a 2.1 bare "HOME": one entry per value, upper case.
+void addParam(VCardProperty& property, const QByteArray& param)
+{
+    const qsizetype equals = param.indexOf('=');
+    if (equals < 0) {
+        const QByteArray bare = param.trimmed().toUpper();
+        const bool encoding = bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT";
+        property.params.append({encoding ? QByteArray("ENCODING") : QByteArray("TYPE"), bare});
+        return;
+    }
+    const QByteArray name = param.left(equals).trimmed().toUpper();
+    QByteArray values = param.mid(equals + 1).trimmed().toUpper();
+    values.replace('"', QByteArray());
+    for (const QByteArray& value : values.split(',')) {
+        property.params.append({name, value.trimmed()});
+    }
+}
+
+bool VCardReader::fail(int line, const QString& why)
+{
+    m_error = QStringLiteral("Line %1 %2").arg(line).arg(why);
+    return false;
+}
+
+bool VCardReader::parseLine(const QByteArray& logical, int line, VCardProperty& property)
+{
+    property.line = line;
+    qsizetype at = 0;
+    while (at < logical.size() && (isNameByte(logical[at]) || logical[at] == '.')) {
+        ++at;
+    }
+    const QByteArray fullName = logical.left(at);
+    property.name = fullName.mid(fullName.lastIndexOf('.') + 1).toUpper();
+    if (property.name.isEmpty() || at == logical.size() || (logical[at] != ';' && logical[at] != ':')) {
+        return fail(line, QStringLiteral("is not a vCard property: it should be a name, its parameters, a colon and "
+                                         "a value."));
+    }
+    while (logical[at] == ';') {
+        const qsizetype begin = ++at;
+        bool quoted = false;
+        while (at < logical.size() && (quoted || (logical[at] != ';' && logical[at] != ':'))) {
+            quoted ^= logical[at] == '"';
+            ++at;
+        }
+        if (at == logical.size()) {
+            return fail(line, QStringLiteral("has no colon before its value."));
+        }
+        addParam(property, logical.mid(begin, at - begin));
+    }
+    property.value = logical.mid(at + 1);
+    return true;
+}
+
+bool VCardReader::addProperty(VCard& card, VCardProperty property, int& depth)
+{
+    const bool begins = property.name == "BEGIN";
+    const bool ends = property.name == "END";
+    const bool aboutCard = property.value.trimmed().toUpper() == "VCARD";
+    if ((begins || ends) && !aboutCard) {
+        return fail(property.line, QStringLiteral("begins or ends something other than a card: this is not a vCard "
+                                                  "file."));
+    }
+    if (begins) {
+        if (depth++ == 0) {
+            card.line = property.line;
+        }
+        return true;
+    }
+    if (depth == 0) {
+        return fail(property.line, ends ? QStringLiteral("ends a card that was not begun.")
+                                        : QStringLiteral("lies outside a card (no BEGIN:VCARD before it)."));
+    }
+    if (ends) {
+        --depth;
+    } else if (depth == 1) {
+        if (property.name == "VERSION") {
+            card.version = property.value.trimmed();
+        }
+        card.properties.push_back(std::move(property));
+    }
+    return true;
+}
+
+std::vector<VCard> VCardReader::read(const QByteArray& bytes)
+{
+    std::vector<VCard> cards;
+    const bool read = readEach(bytes, [&cards](VCard& card) {
+        cards.push_back(std::move(card));
+        return true;
+    });
+    if (!read) {
+        cards.clear();
+    }
+    return cards;
+}
+
+bool VCardReader::readEach(const QByteArray& bytes, const std::function<bool(VCard&)>& take)
+{
+    m_error.clear();
+    const std::vector<QByteArrayView> lines =
+        physicalLines(bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes));
+    VCard card;
+    int depth = 0;
+    bool any = false;
+    size_t next = 0;
+    while (next < lines.size()) {
+        const int line = int(next + 1);
+        QByteArray logical = lines[next++].toByteArray();
+        const bool quotedPrintable = isQuotedPrintable(logical);
+        while (next < lines.size() && logical.size() <= kMaxLineBytes) {
+            if (quotedPrintable && logical.endsWith('=')) {
+                logical.chop(1);
+                logical.append(lines[next++]);
+            } else if (isFold(lines[next])) {
+                logical.append(lines[next++].sliced(1));
+            } else {
+                break;
+            }
+        }
+        if (logical.size() > kMaxLineBytes) {
+            return fail(line, QStringLiteral("is longer than %1 MB.").arg(kMaxLineBytes / (1024 * 1024)));
+        }
+        if (logical.trimmed().isEmpty()) {
+            continue;
+        }
+        VCardProperty property;
+        if (!parseLine(logical, line, property) || !addProperty(card, std::move(property), depth)) {
+            return false;
+        }
+        if (depth == 0 && card.line > 0) { // the card just ended
+            any = true;
+            if (!take(card)) {
+                return true;
+            }
+            card = VCard();
+        }
+    }
+    if (depth > 0) {
+        return fail(card.line, QStringLiteral("begins a card that has no END:VCARD."));
+    }
+    if (!any) {
+        m_error = QStringLiteral("The file holds no card (no BEGIN:VCARD line).");
+        return false;
+    }
+    return true;
+}

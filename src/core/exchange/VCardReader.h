@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// One content line of a card: "item1.TEL;TYPE=home,voice:+1 555 123 4567", unfolded, its value still
+// encoded as the file has it.
+struct VCardProperty
+{
+    QByteArray name;                             // upper case, without its group
+    QList<QPair<QByteArray, QByteArray>> params; // names upper case; a 2.1 bare "HOME" is ("TYPE", "HOME")
+    QByteArray value;
+    int line = 0; // where it begins in the file, from 1
+
+    bool hasType(const QByteArray& type) const;
+    // The first value of parameter NAME; empty when the property has none.
+    QByteArray firstParam(const QByteArray& name) const;
+
+    // The value's bytes after its transfer encoding (quoted-printable, base64), or the value itself.
+    QByteArray decodedBytes() const;
+    // The value as text: decoded, then read in its CHARSET (UTF-8 when none, or Windows-1252 when the
+    // bytes are no UTF-8), with no escapes undone.
+    QString rawText() const;
+    // The value as one text with its escapes undone (\n, \, \; \\).
+    QString text() const;
+    // A structured value (N, ADR): its components split at unescaped ";", each unescaped.
+    QStringList components() const;
+};
+
+struct VCard
+{
+    QByteArray version; // "2.1", "3.0", "4.0"; empty when the card names none
+    int line = 0;       // the line of its BEGIN:VCARD
+    std::vector<VCardProperty> properties;
+
+    const VCardProperty* first(const QByteArray& name) const;
+};
+
+// Reads the cards of a .vcf file: versions 2.1, 3.0 and 4.0, folded lines, quoted-printable values with
+// soft line breaks, CHARSET, BASE64 and "b" encodings, groups, escapes. Strict about structure: a line that
+// is not a property, a line outside a card, a card without its end, or a line longer than the limit makes
+// the whole file unreadable.
+class VCardReader
+{
+public:
+    static constexpr qsizetype kMaxLineBytes = 10 * 1024 * 1024;
+
+    // The cards of BYTES; on failure none, with error() telling which line is wrong and why.
+    std::vector<VCard> read(const QByteArray& bytes);
+    // Hands each card to TAKE as soon as it ends, for a reader of many cards that keeps none; TAKE returns
+    // false to stop. False with error() set when the file is unreadable: cards handed before then were
+    // read from a file that, as a whole, is not.
+    bool readEach(const QByteArray& bytes, const std::function<bool(VCard&)>& take);
+    QString error() const { return m_error; }
+
+private:
+    bool fail(int line, const QString& why);
+    bool parseLine(const QByteArray& logical, int line, VCardProperty& property);
+    bool addProperty(VCard& card, VCardProperty property, int& depth);
+
+    QString m_error;
+};

@@ -1,0 +1,240 @@
+#include "ExternalPython.h"
+#include "TestFolder.h"
+
+#include "core/exchange/AddressExchange.h"
+#include "core/state/Clock.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTest>
+
+// Addresses to and from CSV files, checked against Python's csv module and the headers address books write.
+class TestCsvExchange : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolder> m_folder;
+
+    QString connection() const { return m_folder->connectionText(); }
+
+    QVariant stored(const QString& column, const QString& book = QStringLiteral("Friends")) const
+    {
+        return m_folder->scalar(
+            QStringLiteral("SELECT \"%1\" FROM Addresses WHERE ADBOOKID = '%2' ORDER BY ID LIMIT 1").arg(column, book));
+    }
+
+    void writeWithPython(const QString& name, const QStringList& header, const QStringList& row) const
+    {
+        runPython(QStringLiteral(R"(
+import sys, csv, json
+rows = json.loads(sys.argv[2])
+with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:
+    csv.writer(f).writerows(rows)
+print('{}')
+)"),
+                  {m_folder->filePath(name),
+                   QString::fromUtf8(
+                       QJsonDocument(QJsonArray{QJsonArray::fromStringList(header), QJsonArray::fromStringList(row)})
+                           .toJson())});
+    }
+
+private slots:
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+        m_folder = std::make_unique<TestFolder>();
+        m_folder->addRow("AddrBook", {{"AddrBookName", "Friends"}});
+        m_folder->addRow("AddrBook", {{"AddrBookName", "Copy"}});
+    }
+
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_folder.reset();
+        Clock::setFixed({});
+    }
+
+    // Our export read by Python's csv module: a header of our column names, one row per address.
+    void exportReadByPythonCsv()
+    {
+        m_folder->addRow("Addresses", {{"ADBOOKID", "Friends"},
+                                       {"LASTNAME", "Doe, \"JD\""},
+                                       {"FIRSTNAME", " Jo "},
+                                       {"COMMENTS", "two\nlines"},
+                                       {"HOMEPHONE", 5551234567.0},
+                                       {"BRTHCD", 1},
+                                       {"BIRTHDATE", "1970-01-31 00:00:00"},
+                                       {"CITY", "Zürich"}});
+        const QString path = m_folder->filePath("out.csv");
+        const ExchangeReport report = AddressExchange::exportCsv(connection(), "Friends", path);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 1);
+        const QJsonDocument read = runPython(QStringLiteral(R"(
+import sys, csv, json
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    print(json.dumps(list(csv.DictReader(f))))
+)"),
+                                             {path});
+        const QJsonObject row = read.array().at(0).toObject();
+        QCOMPARE(read.array().size(), 1);
+        QCOMPARE(row["ADBOOKID"].toString(), "Friends");
+        QCOMPARE(row["LASTNAME"].toString(), "Doe, \"JD\"");
+        QCOMPARE(row["FIRSTNAME"].toString(), " Jo ");
+        QCOMPARE(row["COMMENTS"].toString(), "two\nlines");
+        QCOMPARE(row["HOMEPHONE"].toString(), "5551234567");
+        QCOMPARE(row["BRTHCD"].toString(), "1");
+        QCOMPARE(row["BIRTHDATE"].toString(), "1970-01-31");
+        QCOMPARE(row["CITY"].toString(), "Zürich");
+        QCOMPARE(row.keys().size(), AddressColumns::exchanged().size() + 1);
+    }
+
+    // Our own export imported again keeps every column, whatever the locale.
+    void ownRoundTripKeepsEveryColumn_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en_US") << "en_US";
+        QTest::newRow("de_DE") << "de_DE";
+    }
+
+    void ownRoundTripKeepsEveryColumn()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        m_folder->addRow("Addresses", {{"ADBOOKID", "Friends"},
+                                       {"LASTNAME", "Doe; \"JD\""},
+                                       {"FIRSTNAME", "Jo"},
+                                       {"COMMENTS", "two\r\nlines, with commas"},
+                                       {"BUSIPHONE", 5551234567.0},
+                                       {"BUSPHNEEXT", 12.0},
+                                       {"XMASGF", 1},
+                                       {"BIRTHDATE", "1970-01-31 00:00:00"},
+                                       {"STATE", "NY"},
+                                       {"ZIP", "10001"},
+                                       {"ZIPEXT", "0001"},
+                                       {"ADTYPE", "Work"}});
+        const QString path = m_folder->filePath("out.csv");
+        QVERIFY(AddressExchange::exportCsv(connection(), "Friends", path).ok());
+        const ExchangeReport report = AddressExchange::importCsv(connection(), "Copy", path);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 1);
+        for (const QString& column : AddressColumns::exchanged()) {
+            const QString before = stored(column).toString();
+            const QString after = stored(column, "Copy").toString();
+            QCOMPARE(after, column == u"COMMENTS" ? QString("two\nlines, with commas") : before);
+        }
+    }
+
+    // Files written by Python with the headers other address books use: the mapping, the preview, the rows.
+    void commonHeadersAreMapped_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("Outlook") << QStringList{"Title",          "First Name",   "Last Name",
+                                                "E-mail Address", "Mobile Phone", "Home Street",
+                                                "Home City",      "Home State",   "Home Postal Code",
+                                                "Birthday",       "Notes",        "Company"}
+                                 << QStringList{"Ms.",         "Ann",   "Lee", "ann@example.com", "(555) 010-2030",
+                                                "1 Elm St",    "Salem", "OR",  "97301-1234",      "4/15/1975",
+                                                "Met at work", "ACME"}
+                                 << QStringList{"SALUTATION", "FIRSTNAME", "LASTNAME", "ADEMAIL1",
+                                                "CARPHONE",   "ADDRESS1",  "CITY",     "STATE",
+                                                "ZIP",        "BIRTHDATE", "COMMENTS", ""};
+        QTest::newRow("Google")
+            << QStringList{"Given Name",
+                           "Family Name",
+                           "E-mail 1 - Value",
+                           "Phone 1 - Type",
+                           "Phone 1 - Value",
+                           "Address 1 - Street",
+                           "Address 1 - City",
+                           "Address 1 - Region",
+                           "Address 1 - Postal Code",
+                           "Birthday",
+                           "Notes",
+                           "Name Prefix"}
+            << QStringList{"Ann",   "Lee", "ann@example.com", "Mobile",     "+1 555 010 2030", "1 Elm St",
+                           "Salem", "OR",  "97301-1234",      "1975-04-15", "Met at work",     "Ms."}
+            << QStringList{"FIRSTNAME", "LASTNAME", "ADEMAIL1", "",          "*PHONE",   "ADDRESS1",
+                           "CITY",      "STATE",    "ZIP",      "BIRTHDATE", "COMMENTS", "SALUTATION"};
+    }
+
+    void commonHeadersAreMapped()
+    {
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, row);
+        QFETCH(QStringList, columns);
+        writeWithPython("theirs.csv", header, row);
+        const AddressExchange::CsvPreview preview = AddressExchange::previewCsv(m_folder->filePath("theirs.csv"));
+        QVERIFY2(preview.error.isEmpty(), qPrintable(preview.error));
+        QCOMPARE(preview.headers, header);
+        QCOMPARE(preview.columns, columns);
+        QCOMPARE(int(preview.rows.size()), 1);
+        QCOMPARE(preview.rows.front(), row);
+        const ExchangeReport report =
+            AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("theirs.csv"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 1);
+        QCOMPARE(stored("FIRSTNAME").toString(), "Ann");
+        QCOMPARE(stored("LASTNAME").toString(), "Lee");
+        QCOMPARE(stored("SALUTATION").toString(), "Ms.");
+        QCOMPARE(stored("ADEMAIL1").toString(), "ann@example.com");
+        QCOMPARE(QString::number(stored("CARPHONE").toDouble(), 'f', 0),
+                 row.contains("Mobile") ? "15550102030" : "5550102030");
+        QCOMPARE(stored("ADDRESS1").toString(), "1 Elm St");
+        QCOMPARE(stored("CITY").toString(), "Salem");
+        QCOMPARE(stored("STATE").toString(), "OR");
+        QCOMPARE(stored("ZIP").toString(), "97301");
+        QCOMPARE(stored("ZIPEXT").toString(), "1234");
+        QVERIFY2(report.notes.isEmpty(), qPrintable(report.notes.join('\n')));
+        QCOMPARE(stored("BIRTHDATE").toString(), "1975-04-15 00:00:00");
+        QCOMPARE(stored("COMMENTS").toString(), "Met at work");
+    }
+
+    // A file that cannot be read is refused whole, with a message; rows that cannot be used are reported.
+    void hostileFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quote never closed") << QByteArray("LASTNAME,FIRSTNAME\r\nLee,Ann\r\n\"Open,Bo\r\n")
+                                            << "Line 3 opens a quoted field that is never closed";
+        QTest::newRow("binary junk") << QByteArray("LASTNAME\r\n\x00\x01\x02", 13) << "holds binary data";
+        QTest::newRow("no name column") << QByteArray("Company,Phone\r\nACME,555\r\n") << "holds a first or last name";
+        QTest::newRow("huge field") << "LASTNAME,COMMENTS\r\nLee,\"" + QByteArray(11 * 1024 * 1024, 'a') + "\"\r\n"
+                                    << "Line 2 holds a field longer than 10 million";
+        QTest::newRow("empty") << QByteArray() << "holds no header row";
+    }
+
+    void hostileFilesChangeNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        m_folder->writeFile("bad.csv", file);
+        const ExchangeReport report =
+            AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("bad.csv"));
+        QVERIFY(!report.ok());
+        QVERIFY2(report.error.contains(message), qPrintable(report.error));
+        QCOMPARE(m_folder->count("Addresses"), 0);
+    }
+
+    void unusableRowsAreSkippedAndReported()
+    {
+        m_folder->writeFile("in.csv", "LASTNAME,FIRSTNAME,HOMEPHONE,BRTHCD\r\nLee,Ann,555-1234,yes\r\n,,555,\r\n"
+                                      "Ek,Bo,call me,maybe\r\nOdd,Row,1,0,surplus\r\n");
+        const ExchangeReport report = AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("in.csv"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 2);
+        QCOMPARE(report.skipped,
+                 QStringList({"line 3 has no name.", "line 5 (Row Odd) has 5 fields where the header has 4."}));
+        QCOMPARE(report.notes,
+                 QStringList({"line 4 (Bo Ek): HOMEPHONE \"call me\" is no number of at most 15 digits; dropped.",
+                              "line 4 (Bo Ek): BRTHCD \"maybe\" is not yes or no; dropped."}));
+        QCOMPARE(m_folder->scalar("SELECT HOMEPHONE FROM Addresses WHERE LASTNAME = 'Lee'").toDouble(), 5551234.0);
+        QCOMPARE(m_folder->scalar("SELECT BRTHCD FROM Addresses WHERE LASTNAME = 'Lee'").toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCsvExchange)
+#include "tst_csv_exchange.moc"

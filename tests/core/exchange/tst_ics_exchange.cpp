@@ -1,0 +1,247 @@
+#include "ExternalPython.h"
+#include "TestFolder.h"
+
+#include "core/exchange/ScheduleExchange.h"
+#include "core/exchange/SchedulePlacement.h"
+#include "core/state/Clock.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+// Schedules to and from iCalendar files, checked against python3-icalendar, with the placing of events
+// from other calendars on the planner's quarter-hour slots.
+class TestIcsExchange : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolder> m_folder;
+
+    QString connection() const { return m_folder->connectionText(); }
+
+    // The entries of a schedule as "date begin-end text", in the order of date and begin.
+    QStringList entries(const QString& schedule) const
+    {
+        QStringList rows;
+        const int count = m_folder->count("ScheduleDetail", QStringLiteral("ScheduleName = '%1'").arg(schedule));
+        for (int index = 0; index < count; ++index) {
+            rows << m_folder
+                        ->scalar(
+                            QStringLiteral(
+                                "SELECT ScheduleDate || ' ' || ScheduleBeginTime || '-' || ScheduleEndTime || ' ' || "
+                                "replace(ScheduleEvent, char(10), '|') FROM ScheduleDetail WHERE ScheduleName = '%1' "
+                                "ORDER BY ScheduleDateTimeDisp, ID LIMIT 1 OFFSET %2")
+                                .arg(schedule)
+                                .arg(index))
+                        .toString();
+        }
+        return rows;
+    }
+
+    void addEntries()
+    {
+        m_folder->addRow("ScheduleDetail", {{"ScheduleName", "Work"},
+                                            {"ScheduleDate", "20120305"},
+                                            {"ScheduleBeginTime", "9:15 Am"},
+                                            {"ScheduleEndTime", "10:00 Am"},
+                                            {"ScheduleEvent", "Meeting\nagenda; items, more"},
+                                            {"EventBkStrClr", 255},
+                                            {"EventTextClr", 65280},
+                                            {"EventFont", "Arial"},
+                                            {"EventFSize", 10},
+                                            {"EventFBold", 1},
+                                            {"EventFUndr", 1},
+                                            {"DateCreated", "2012-03-01 08:00:00"}});
+        m_folder->addRow("ScheduleDetail", {{"ScheduleName", "Work"},
+                                            {"ScheduleDate", "20121128"},
+                                            {"ScheduleBeginTime", "11:30 Pm"},
+                                            {"ScheduleEndTime", "12:00 Am"},
+                                            {"ScheduleEvent", "Late"},
+                                            {"DateCreated", "2012-11-01 12:00:00"}});
+        m_folder->addRow("ScheduleDetail", {{"ScheduleName", "Work"},
+                                            {"ScheduleDate", "20121129"},
+                                            {"ScheduleBeginTime", "09:15 Am"},
+                                            {"ScheduleEndTime", "10:00 Am"},
+                                            {"ScheduleEvent", "No slot"}});
+    }
+
+private slots:
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+        m_folder = std::make_unique<TestFolder>();
+        m_folder->addRow("Schedule", {{"ScheduleName", "Work"}});
+        m_folder->addRow("Schedule", {{"ScheduleName", "Copy"}});
+    }
+
+    void cleanup()
+    {
+        m_folder.reset();
+        Clock::setFixed({});
+    }
+
+    // Our export read by python3-icalendar: one event per entry, with its times, texts, creation and looks.
+    void exportReadByPythonIcalendar()
+    {
+        addEntries();
+        const QString path = m_folder->filePath("out.ics");
+        const ExchangeReport report = ScheduleExchange::exportIcs(connection(), "work", path);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 2);
+        QCOMPARE(report.skipped.size(), 1);
+        QVERIFY2(report.skipped.first().contains("\"09:15 Am\" is no planner slot"),
+                 qPrintable(report.skipped.first()));
+        const QJsonDocument read = runPython(QStringLiteral(R"(
+import sys, json, icalendar
+cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+out = []
+for e in cal.walk('VEVENT'):
+    out.append({'summary': str(e['SUMMARY']), 'description': str(e['DESCRIPTION']),
+                'start': e.decoded('DTSTART').isoformat(), 'end': e.decoded('DTEND').isoformat(),
+                'created': e.decoded('CREATED').isoformat(), 'uid': str(e['UID']),
+                'own': sorted(k + '=' + str(v) for k, v in e.items() if k.startswith('X-VARNADESK'))})
+print(json.dumps(out))
+)"),
+                                             {path});
+        const QJsonArray events = read.array();
+        QCOMPARE(events.size(), 2);
+        const QJsonObject first = events[0].toObject();
+        QCOMPARE(first["summary"].toString(), "Meeting");
+        QCOMPARE(first["description"].toString(), "Meeting\nagenda; items, more");
+        QCOMPARE(first["start"].toString(), "2012-03-05T09:15:00");
+        QCOMPARE(first["end"].toString(), "2012-03-05T10:00:00");
+        QCOMPARE(first["created"].toString(), "2012-03-01T13:00:00+00:00"); // 8:00 in New York
+        QCOMPARE(first["own"].toArray().toVariantList(),
+                 QVariantList({"X-VARNADESK-BACKGROUND=255", "X-VARNADESK-FONT=Arial", "X-VARNADESK-FONTSIZE=10",
+                               "X-VARNADESK-FONTSTYLE=bold,underline", "X-VARNADESK-SCHEDULE=Work",
+                               "X-VARNADESK-TEXTCOLOR=65280"}));
+        const QJsonObject late = events[1].toObject();
+        QCOMPARE(late["start"].toString(), "2012-11-28T23:30:00");
+        QCOMPARE(late["end"].toString(), "2012-11-29T00:00:00");
+        QVERIFY(first["uid"].toString() != late["uid"].toString());
+    }
+
+    // Our own export imported again gives the same entries, looks and all.
+    void ownRoundTripKeepsEntries()
+    {
+        addEntries();
+        const QString path = m_folder->filePath("out.ics");
+        QVERIFY(ScheduleExchange::exportIcs(connection(), "Work", path).ok());
+        const ExchangeReport report = ScheduleExchange::importIcs(connection(), "Copy", path);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 2);
+        QVERIFY2(report.notes.isEmpty(), qPrintable(report.notes.join('\n')));
+        QCOMPARE(entries("Copy"), QStringList({"20120305 9:15 Am-10:00 Am Meeting|agenda; items, more",
+                                               "20121128 11:30 Pm-12:00 Am Late"}));
+        QCOMPARE(
+            m_folder
+                ->scalar(
+                    "SELECT EventBkStrClr || ' ' || EventTextClr || ' ' || EventFont || ' ' || EventFSize || ' ' || "
+                    "EventFBold || EventFItalic || EventFUndr || ' ' || ScheduleDateTimeDisp || ' ' || DateCreated "
+                    "FROM ScheduleDetail WHERE ScheduleName = 'Copy' AND ScheduleDate = '20120305'")
+                .toString(),
+            "255 65280 Arial 10 101 2012-03-05 09:15:00 2026-12-12 09:30:00");
+    }
+
+    // Events written by python3-icalendar in several forms, placed on the slots of their days (New York time).
+    void othersEventsArePlaced()
+    {
+        const QString path = m_folder->filePath("theirs.ics");
+        runPython(QStringLiteral(R"(
+import sys, datetime, zoneinfo, icalendar
+cal = icalendar.Calendar(); cal.add('prodid', '-//test//'); cal.add('version', '2.0')
+def event(summary, start, end=None, **more):
+    e = icalendar.Event(); e.add('uid', summary); e.add('summary', summary); e.add('dtstart', start)
+    if end is not None: e.add('dtend', end)
+    for k, v in more.items(): e.add(k, v)
+    cal.add_component(e)
+berlin = zoneinfo.ZoneInfo('Europe/Berlin')
+event('Berlin call', datetime.datetime(2012, 3, 5, 15, 10, tzinfo=berlin), datetime.datetime(2012, 3, 5, 16, 0, tzinfo=berlin))
+event('UTC lunch', datetime.datetime(2012, 3, 5, 17, 0, tzinfo=datetime.timezone.utc), datetime.datetime(2012, 3, 5, 18, 0, tzinfo=datetime.timezone.utc), description='with Ann')
+event('Holiday', datetime.date(2012, 3, 6), datetime.date(2012, 3, 8))
+event('Night shift', datetime.datetime(2012, 3, 9, 22, 0), datetime.datetime(2012, 3, 10, 6, 0))
+event('Weekly', datetime.datetime(2012, 3, 12, 8, 0), datetime.datetime(2012, 3, 12, 8, 30), rrule={'freq': 'weekly'})
+e = icalendar.Event(); e.add('uid', 'x'); e.add('summary', 'No start'); cal.add_component(e)
+open(sys.argv[1], 'wb').write(cal.to_ical())
+print('{}')
+)"),
+                  {path});
+        const ExchangeReport report = ScheduleExchange::importIcs(connection(), "Work", path);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(entries("Work"),
+                 QStringList({"20120305 9:00 Am-10:00 Am Berlin call", "20120305 12:00 Pm-1:00 Pm UTC lunch|with Ann",
+                              "20120306 12:00 Am-12:15 Am Holiday", "20120307 12:00 Am-12:15 Am Holiday",
+                              "20120309 10:00 Pm-12:00 Am Night shift", "20120310 12:00 Am-6:00 Am Night shift",
+                              "20120312 8:00 Am-8:30 Am Weekly"}));
+        QCOMPARE(report.written, 7);
+        QCOMPARE(report.skipped, QStringList{"event 6 (No start) has no start."});
+        QCOMPARE(report.notes,
+                 QStringList({"event 1 (Berlin call) rounded to quarter-hour slots.",
+                              "event 3 (Holiday) lasts all day on 2 days; placed on the first free slot of each.",
+                              "event 4 (Night shift) spans 2 days; placed on each.",
+                              "event 5 (Weekly) repeats; only its first occurrence was imported."}));
+    }
+
+    // All-day events look for a slot no entry of their day begins in yet.
+    void allDayEventsTakeFreeSlots()
+    {
+        QSet<QString> taken{SchedulePlacement::takenKey(QDate(2012, 3, 6), 0)};
+        const SchedulePlacement::Placement first =
+            SchedulePlacement::allDay(QDate(2012, 3, 6), QDate(2012, 3, 7), taken);
+        const SchedulePlacement::Placement second = SchedulePlacement::allDay(QDate(2012, 3, 6), QDate(), taken);
+        QCOMPARE(first.spans.front().begin, 1);
+        QCOMPARE(second.spans.front().begin, 2);
+        QCOMPARE(int(second.spans.size()), 1);
+        const SchedulePlacement::Placement tooLong = SchedulePlacement::timed(
+            QDateTime(QDate(2012, 1, 1), QTime(9, 0)), QDateTime(QDate(2014, 1, 1), QTime(9, 0)));
+        QVERIFY(tooLong.spans.empty());
+        QCOMPARE(tooLong.note, "spans 732 days, more than 366");
+    }
+
+    // A file that cannot be read is refused whole, with a message, and nothing is written.
+    void hostileFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:20120305T090000\r\nSUMMARY:Fine\r\nEND:VEVENT\r\n";
+        QTest::newRow("malformed line") << "BEGIN:VCALENDAR\r\n" + good +
+                                               "BEGIN:VEVENT\r\nDTSTART:20120305T100000\r\nSUMMARY:x\r\n"
+                                               "this is no property\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"
+                                        << "could not find a property name";
+        QTest::newRow("binary junk") << QByteArray("BEGIN:VCALENDAR\r\n\x00\x01\x02\xff", 21) << "holds binary data";
+        QTest::newRow("vcard") << QByteArray("BEGIN:VCARD\r\nN:a;b\r\nEND:VCARD\r\n") << "it is not an iCalendar file";
+        QTest::newRow("no event") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n")
+                                  << "holds no event";
+        // Grown to 300 MB as a sparse file below: refused by its size before a byte is read.
+        QTest::newRow("huge file") << "BEGIN:VCALENDAR\r\n" + good + "BEGIN:VEVENT\r\nSUMMARY:"
+                                   << "files larger than 256.0 MB";
+    }
+
+    void hostileFilesChangeNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        m_folder->writeFile("bad.ics", file);
+        if (QTest::currentDataTag() == QByteArray("huge file")) {
+            QVERIFY(QFile::resize(m_folder->filePath("bad.ics"), qint64(300) * 1024 * 1024));
+        }
+        const ExchangeReport report = ScheduleExchange::importIcs(connection(), "Work", m_folder->filePath("bad.ics"));
+        QVERIFY(!report.ok());
+        QVERIFY2(report.error.contains(message), qPrintable(report.error));
+        QCOMPARE(m_folder->count("ScheduleDetail"), 0);
+    }
+
+    void missingScheduleWritesNothing()
+    {
+        m_folder->writeFile("in.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20120305T090000\r\nSUMMARY:a\r\nEND:"
+                                      "VEVENT\r\nEND:VCALENDAR\r\n");
+        const ExchangeReport report = ScheduleExchange::importIcs(connection(), "Home", m_folder->filePath("in.ics"));
+        QCOMPARE(report.error, "There is no schedule named \"Home\".");
+        QCOMPARE(m_folder->count("ScheduleDetail"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIcsExchange)
+#include "tst_ics_exchange.moc"

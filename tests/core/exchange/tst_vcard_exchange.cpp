@@ -1,0 +1,389 @@
+#include "ExternalPython.h"
+#include "TestFolder.h"
+
+#include "core/exchange/AddressExchange.h"
+#include "core/state/Clock.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+// Addresses to and from vCard files, checked against an independent reader and writer (python3-vobject)
+// and against the files other address books write.
+class TestVCardExchange : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolder> m_folder;
+
+    QString connection() const { return m_folder->connectionText(); }
+
+    QVariant stored(const QString& column, const QString& where = QStringLiteral("ADBOOKID = 'Friends'")) const
+    {
+        return m_folder->scalar(
+            QStringLiteral("SELECT \"%1\" FROM Addresses WHERE %2 ORDER BY ID LIMIT 1").arg(column, where));
+    }
+
+    qint64 addMary(const QVariantMap& extra = {}) const
+    {
+        QVariantMap values{{"ADBOOKID", "Friends"},
+                           {"LASTNAME", "O'Brien; Jr"},
+                           {"FIRSTNAME", "Mary, Ann"},
+                           {"MIDDLENAME", "Q"},
+                           {"SALUTATION", "Dr."},
+                           {"ADDRESS1", "12 Main St"},
+                           {"ADDRESS2", "Apt 4"},
+                           {"CITY", "Boston"},
+                           {"STATE", "MA"},
+                           {"ZIP", "02110"},
+                           {"ZIPEXT", "1234"},
+                           {"COUNTRY", "USA"},
+                           {"HOMEPHONE", 6175551234.0},
+                           {"BUSIPHONE", 6175559876.0},
+                           {"BUSPHNEEXT", 12.0},
+                           {"FAXNO", 6175554321.0},
+                           {"CARPHONE", 6175550000.0},
+                           {"ADEMAIL1", "mary@example.com"},
+                           {"ADEMAIL2", "m2@example.org"},
+                           {"BIRTHDATE", "1970-01-31 00:00:00"},
+                           {"COMMENTS", "Line one\nline two, with ; and \\ — ünï"},
+                           {"BRTHCD", 1},
+                           {"BRTHGF", 0},
+                           {"XMASCD", 0},
+                           {"XMASGF", 1},
+                           {"ADTYPE", "Family"},
+                           {"SUBTYPE", "Close"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) {
+            values.insert(it.key(), it.value());
+        }
+        return m_folder->addRow("Addresses", values);
+    }
+
+    int addresses() const { return m_folder->count("Addresses"); }
+
+private slots:
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+        m_folder = std::make_unique<TestFolder>();
+        m_folder->addRow("AddrBook", {{"AddrBookName", "Friends"}});
+        m_folder->addRow("AddrBook", {{"AddrBookName", "Copy"}});
+    }
+
+    void cleanup()
+    {
+        m_folder.reset();
+        Clock::setFixed({});
+    }
+
+    // Our export, read back by python3-vobject, property by property.
+    void exportReadByVobject_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("3.0") << int(VCardMapping::Version::V30);
+        QTest::newRow("4.0") << int(VCardMapping::Version::V40);
+    }
+
+    void exportReadByVobject()
+    {
+        QFETCH(int, version);
+        addMary();
+        const QString path = m_folder->filePath("out.vcf");
+        const ExchangeReport report =
+            AddressExchange::exportVCard(connection(), "friends", path, VCardMapping::Version(version));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 1);
+        const QJsonDocument read = runPython(QStringLiteral(R"(
+import sys, json, vobject
+card = next(vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))
+n = card.n.value
+a = card.adr.value
+out = {'family': n.family, 'given': n.given, 'additional': n.additional, 'prefix': n.prefix,
+       'fn': card.fn.value, 'street': a.street, 'extended': a.extended, 'city': a.city, 'region': a.region,
+       'code': a.code, 'country': a.country,
+       'tel': sorted([t.value + '|' + ','.join(t.params.get('TYPE', [])).lower() for t in card.contents['tel']]),
+       'email': [e.value for e in card.contents['email']], 'bday': card.bday.value, 'note': card.note.value,
+       'own': sorted([k + '=' + card.contents[k][0].value for k in card.contents if k.startswith('x-varnadesk')])}
+print(json.dumps(out))
+)"),
+                                             {path});
+        const QJsonObject card = read.object();
+        QCOMPARE(card["family"].toString(), "O'Brien; Jr");
+        QCOMPARE(card["given"].toString(), "Mary, Ann");
+        QCOMPARE(card["additional"].toString(), "Q");
+        QCOMPARE(card["prefix"].toString(), "Dr.");
+        QCOMPARE(card["fn"].toString(), "Dr. Mary, Ann Q O'Brien; Jr");
+        QCOMPARE(card["street"].toString(), "12 Main St");
+        QCOMPARE(card["extended"].toString(), "Apt 4");
+        QCOMPARE(card["city"].toString(), "Boston");
+        QCOMPARE(card["region"].toString(), "MA");
+        QCOMPARE(card["code"].toString(), "02110-1234");
+        QCOMPARE(card["country"].toString(), "USA");
+        QStringList tels;
+        for (const QJsonValue& tel : card["tel"].toArray()) {
+            tels << tel.toString();
+        }
+        QCOMPARE(tels, QStringList({"(617) 555-0000|cell", "(617) 555-1234|home,voice", "(617) 555-4321|fax",
+                                    "(617) 555-9876 x12|work,voice"}));
+        QCOMPARE(card["email"].toArray().toVariantList(), QVariantList({"mary@example.com", "m2@example.org"}));
+        QCOMPARE(card["bday"].toString(), version == int(VCardMapping::Version::V30) ? "1970-01-31" : "19700131");
+        QCOMPARE(card["note"].toString(), "Line one\nline two, with ; and \\ — ünï");
+        QCOMPARE(card["own"].toArray().toVariantList(),
+                 QVariantList({"x-varnadesk-adtype=Family", "x-varnadesk-brthcd=1", "x-varnadesk-subtype=Close",
+                               "x-varnadesk-xmasgf=1"}));
+    }
+
+    // Our own export imported again loses nothing: every exchanged column comes back.
+    void ownRoundTripKeepsEveryColumn_data() { exportReadByVobject_data(); }
+
+    void ownRoundTripKeepsEveryColumn()
+    {
+        QFETCH(int, version);
+        addMary();
+        const QString path = m_folder->filePath("out.vcf");
+        QVERIFY(AddressExchange::exportVCard(connection(), "Friends", path, VCardMapping::Version(version)).ok());
+        const ExchangeReport report = AddressExchange::importVCard(connection(), "Copy", path);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 1);
+        QVERIFY2(report.notes.isEmpty(), qPrintable(report.notes.join('\n')));
+        for (const QString& column : AddressColumns::exchanged()) {
+            const QVariant before = stored(column);
+            const QVariant after = stored(column, QStringLiteral("ADBOOKID = 'Copy'"));
+            if (column == u"BRTHGF" || column == u"XMASCD") { // false travels as no property at all
+                QCOMPARE(after.toInt(), before.toInt());
+                continue;
+            }
+            QCOMPARE(after.toString(), before.toString());
+        }
+        QCOMPARE(stored("DateCreated", "ADBOOKID = 'Copy'").toString(), "2026-12-12 09:30:00");
+        QCOMPARE(stored("DateUpdated", "ADBOOKID = 'Copy'").toString(), "2026-12-12 09:30:00");
+    }
+
+    // A card written by python3-vobject, imported by us field by field.
+    void vobjectCardImported()
+    {
+        const QString path = m_folder->filePath("theirs.vcf");
+        runPython(QStringLiteral(R"(
+import sys, vobject, json
+c = vobject.vCard()
+c.add('n').value = vobject.vcard.Name(family='Müller', given='Jörg', additional='K', prefix='Mr.')
+c.add('fn').value = 'Mr. Jörg K Müller'
+c.add('adr').value = vobject.vcard.Address(street='Hauptstraße 5', extended='2. Stock', city='Berlin', region='BE', code='10115', country='Germany')
+t = c.add('tel'); t.value = '+1 (212) 555-0199'; t.type_param = 'CELL'
+t = c.add('tel'); t.value = '212.555.0100 ext. 77'; t.type_param = 'WORK'
+c.add('email').value = 'joerg@example.de'
+c.add('bday').value = '1980-07-04'
+c.add('note').value = 'Likes; commas, and\nlines'
+open(sys.argv[1], 'w', encoding='utf-8').write(c.serialize())
+print(json.dumps({}))
+)"),
+                  {path});
+        const ExchangeReport report = AddressExchange::importVCard(connection(), "Friends", path);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 1);
+        QCOMPARE(stored("LASTNAME").toString(), "Müller");
+        QCOMPARE(stored("FIRSTNAME").toString(), "Jörg");
+        QCOMPARE(stored("MIDDLENAME").toString(), "K");
+        QCOMPARE(stored("SALUTATION").toString(), "Mr.");
+        QCOMPARE(stored("ADDRESS1").toString(), "Hauptstraße 5");
+        QCOMPARE(stored("ADDRESS2").toString(), "2. Stock");
+        QCOMPARE(stored("CITY").toString(), "Berlin");
+        QCOMPARE(stored("ZIP").toString(), "10115");
+        QCOMPARE(stored("COUNTRY").toString(), "Germany");
+        QCOMPARE(stored("CARPHONE").toDouble(), 12125550199.0);
+        QCOMPARE(stored("BUSIPHONE").toDouble(), 2125550100.0);
+        QCOMPARE(stored("BUSPHNEEXT").toDouble(), 77.0);
+        QCOMPARE(stored("ADEMAIL1").toString(), "joerg@example.de");
+        QCOMPARE(stored("BIRTHDATE").toString(), "1980-07-04 00:00:00");
+        QCOMPARE(stored("COMMENTS").toString(), "Likes; commas, and\nlines");
+    }
+
+    // What common address books write: the versions, encodings, folding and escaping, as a table.
+    void readsWhatOthersWrite_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("expected");
+        const QByteArray qp =
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=96zt=C3=BCrk;Ay=\r\n"
+            "=C5=9Fe\r\nNOTE;ENCODING=QUOTED-PRINTABLE:first=0D=0Asecond=\r\n line\r\nTEL;HOME;VOICE:555-1234\r\n"
+            "END:VCARD\r\n";
+        QTest::newRow("2.1 quoted-printable last name") << qp << "LASTNAME"
+                                                        << "Öztürk";
+        QTest::newRow("2.1 soft line break") << qp << "FIRSTNAME"
+                                             << "Ayşe";
+        QTest::newRow("2.1 soft break keeps blank") << qp << "COMMENTS"
+                                                    << "first\nsecond line";
+        QTest::newRow("2.1 bare type") << qp << "HOMEPHONE"
+                                       << "5551234";
+        const QByteArray latin = "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1:Gonz\xE1lez;Jos\xE9\nEND:VCARD\n";
+        QTest::newRow("2.1 charset latin1") << latin << "LASTNAME"
+                                            << "González";
+        const QByteArray ansi = "BEGIN:VCARD\nVERSION:2.1\nN:\x8A"
+                                "a\x9A"
+                                "a;J\xFCrgen\nEND:VCARD\n";
+        QTest::newRow("2.1 Windows code page unnamed") << ansi << "LASTNAME"
+                                                       << "Šaša";
+        const QByteArray folded =
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nN:Lee;Ann;;;\r\nNOTE:a long note th\r\n"
+            " at is folded\\, with \\;escapes\\\\ and\\nbreaks\r\nADR;TYPE=HOME,PREF:;;1 Elm St\\nUnit"
+            " 2;Salem;OR;97301;\r\nitem1.EMAIL;type=INTERNET:ann@example.com\r\nEND:VCARD\r\n";
+        QTest::newRow("3.0 folding and escapes") << folded << "COMMENTS"
+                                                 << "a long note that is folded, with ;escapes\\ and\nbreaks";
+        QTest::newRow("3.0 street of two lines") << folded << "ADDRESS2"
+                                                 << "Unit 2";
+        QTest::newRow("3.0 grouped property") << folded << "ADEMAIL1"
+                                              << "ann@example.com";
+        const QByteArray four =
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bo Ek\r\nN:Ek;Bo;;;\r\nTEL;VALUE=uri;TYPE=\"voice,work\":"
+            "tel:+1-555-555-5555;ext=5555\r\nBDAY:--0415\r\nEMAIL;PREF=2:b@x.se\r\nEMAIL;PREF=1:a@x.se\r\nEND:"
+            "VCARD\r\n";
+        QTest::newRow("4.0 tel uri") << four << "BUSIPHONE"
+                                     << "15555555555";
+        QTest::newRow("4.0 tel extension") << four << "BUSPHNEEXT"
+                                           << "5555";
+        QTest::newRow("4.0 preferred e-mail first") << four << "ADEMAIL1"
+                                                    << "b@x.se";
+        QTest::newRow("4.0 birthday without year dropped") << four << "BIRTHDATE"
+                                                           << "";
+        const QString wide = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ørsted;Ida;;;\r\nEND:VCARD\r\n");
+        QTest::newRow("UTF-16 with byte-order mark")
+            << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2)
+            << "LASTNAME"
+            << "Ørsted";
+        const QByteArray nameOnly = "BEGIN:VCARD\nVERSION:3.0\nFN:Jean Paul Sartre\nEND:VCARD\n";
+        QTest::newRow("formatted name only") << nameOnly << "LASTNAME"
+                                             << "Sartre";
+        QTest::newRow("formatted name only, first") << nameOnly << "FIRSTNAME"
+                                                    << "Jean Paul";
+    }
+
+    void readsWhatOthersWrite()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, column);
+        QFETCH(QString, expected);
+        m_folder->writeFile("in.vcf", file);
+        const ExchangeReport report =
+            AddressExchange::importVCard(connection(), "Friends", m_folder->filePath("in.vcf"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 1);
+        const QVariant value = stored(column);
+        QCOMPARE(value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 0) : value.toString(),
+                 expected);
+    }
+
+    // A file that cannot be read is refused whole, with a message, and nothing is written.
+    void hostileFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Good;Card;;;\r\nEND:VCARD\r\n";
+        QTest::newRow("malformed line")
+            << good + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bad;Card\r\nthis is no property\r\nEND:VCARD\r\n"
+            << "Line 8 is not a vCard property";
+        QTest::newRow("no end") << good + "BEGIN:VCARD\r\nN:Open;Card\r\n"
+                                << "Line 5 begins a card that has no END:VCARD";
+        QTest::newRow("outside a card") << "NOTE:hello\r\n" + good << "Line 1 lies outside a card";
+        QTest::newRow("binary junk") << QByteArray("BEGIN:VCARD\r\n\x00\x01\x02\xff\xfe", 18) << "holds binary data";
+        QTest::newRow("huge line") << good + "BEGIN:VCARD\r\nN:Big;Note\r\nNOTE:" + QByteArray(11 * 1024 * 1024, 'a') +
+                                          "\r\nEND:VCARD\r\n"
+                                   << "Line 7 is longer than 10 MB";
+        const QByteArray encoded = (QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(50 * 1024 * 1024, 'x')).toBase64();
+        QByteArray photo;
+        photo.reserve(encoded.size() * 78 / 74);
+        for (qsizetype at = 0; at < encoded.size(); at += 74) {
+            photo += encoded.mid(at, 74) + "\r\n ";
+        }
+        QTest::newRow("50 MB photo") << good + "BEGIN:VCARD\r\nN:Big;Photo\r\nPHOTO;ENCODING=b;TYPE=JPEG:" + photo +
+                                            "\r\nEND:VCARD\r\n"
+                                     << "Line 7 is longer than 10 MB";
+        QTest::newRow("calendar") << QByteArray("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n") << "this is not a vCard file";
+        QTest::newRow("empty") << QByteArray() << "holds no card";
+    }
+
+    void hostileFilesChangeNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        m_folder->writeFile("bad.vcf", file);
+        const ExchangeReport report =
+            AddressExchange::importVCard(connection(), "Friends", m_folder->filePath("bad.vcf"));
+        QVERIFY(!report.ok());
+        QVERIFY2(report.error.contains(message), qPrintable(report.error));
+        QCOMPARE(addresses(), 0);
+        QVERIFY(!QDir(m_folder->filePath("Pictures")).exists());
+    }
+
+    // A card with nothing to name the address by is skipped and reported; the others are written.
+    void namelessCardIsSkippedAndReported()
+    {
+        m_folder->writeFile("in.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:One;Ann;;;\nEND:VCARD\n"
+                                      "BEGIN:VCARD\nVERSION:3.0\nEMAIL:nobody@example.com\nEND:VCARD\n"
+                                      "BEGIN:VCARD\nVERSION:3.0\nN:Two;Bo;;;\nEND:VCARD\n");
+        const ExchangeReport report =
+            AddressExchange::importVCard(connection(), "Friends", m_folder->filePath("in.vcf"));
+        QVERIFY(report.ok());
+        QCOMPARE(report.written, 2);
+        QCOMPARE(report.skipped, QStringList{"card 2 (line 5) has no name."});
+        QCOMPARE(m_folder->count("Addresses", "LASTNAME IN ('One', 'Two')"), 2);
+    }
+
+    // The picture is embedded on export and saved beside the database on import, byte for byte.
+    void pictureTravelsInsideTheCard_data() { exportReadByVobject_data(); }
+
+    void pictureTravelsInsideTheCard()
+    {
+        QFETCH(int, version);
+        const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(5000, '\x42');
+        m_folder->writeFile("face.jpg", jpeg);
+        addMary({{"PicturePath", m_folder->filePath("face.jpg")}});
+        const QString path = m_folder->filePath("out.vcf");
+        QVERIFY(AddressExchange::exportVCard(connection(), "Friends", path, VCardMapping::Version(version)).ok());
+        const QJsonDocument read = runPython(QStringLiteral(R"(
+import sys, json, base64, re, vobject
+text = open(sys.argv[1], encoding='utf-8', newline='').read()
+card = next(vobject.readComponents(text))
+v = card.photo.value
+if isinstance(v, str):  # vobject cuts a 4.0 data: URI at its comma, so that line is unfolded by hand
+    line = [l for l in re.sub(r'\r\n[ \t]', '', text).split('\r\n') if l.startswith('PHOTO:data:')][0]
+    v = base64.b64decode(line.split(',', 1)[1])
+print(json.dumps({'size': len(v), 'head': v[:4].hex()}))
+)"),
+                                             {path});
+        QCOMPARE(read.object()["size"].toInt(), jpeg.size());
+        QCOMPARE(read.object()["head"].toString(), "ffd8ffe0");
+        QVERIFY(AddressExchange::importVCard(connection(), "Copy", path).ok());
+        const QString saved = stored("PicturePath", "ADBOOKID = 'Copy'").toString();
+        QCOMPARE(QFileInfo(saved).absolutePath(), QDir(m_folder->filePath("Pictures")).absolutePath());
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), jpeg);
+    }
+
+    // Importing into a book that does not exist, or a file that is missing, says so and writes nothing.
+    void missingBookOrFileWritesNothing()
+    {
+        m_folder->writeFile("in.vcf", "BEGIN:VCARD\nN:One;Ann;;;\nEND:VCARD\n");
+        ExchangeReport report = AddressExchange::importVCard(connection(), "Nobody's", m_folder->filePath("in.vcf"));
+        QCOMPARE(report.error, "There is no address book named \"Nobody's\".");
+        report = AddressExchange::importVCard(connection(), "Friends", m_folder->filePath("none.vcf"));
+        QVERIFY2(report.error.contains("cannot be found"), qPrintable(report.error));
+        QCOMPARE(addresses(), 0);
+    }
+
+    // An export that fails leaves the file that was there as it was.
+    void failedExportKeepsThePreviousFile()
+    {
+        m_folder->writeFile("out.vcf", "previous");
+        const ExchangeReport report = AddressExchange::exportVCard(
+            connection(), "Nobody", m_folder->filePath("out.vcf"), VCardMapping::Version::V30);
+        QVERIFY(!report.ok());
+        QCOMPARE(m_folder->readFile("out.vcf"), QByteArray("previous"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVCardExchange)
+#include "tst_vcard_exchange.moc"

@@ -1,0 +1,115 @@
+#include "GuiFixture.h"
+
+#include "core/navigation/NavigationModel.h"
+#include "ui/common/Choosers.h"
+#include "ui/common/ModalDialog.h"
+#include "ui/common/Prompts.h"
+#include "ui/exchange/Exchange.h"
+#include "ui/frame/AddrBook.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+// File > Import and File > Export in the main window: format, book or schedule, file, preview and summary.
+class TestExchangeWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiFixture> m_f;
+
+    // Runs the File menu item NAME with STEP as what the user does in the window.
+    void runMenu(const QString& name, const std::function<void(TExchange1&)>& step)
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        Prompts::clearShown(); // only what the exchange says counts here
+        ModalDialog::queue([&step](QDialog& dialog) { step(static_cast<TExchange1&>(dialog)); });
+        GuiFixture::trigger(&main, name);
+        QCOMPARE(ModalDialog::waiting(), 0);
+    }
+
+    static void choose(QWidget* window, const QString& comboName, const QString& text)
+    {
+        auto* combo = window->findChild<QComboBox*>(comboName);
+        QVERIFY(combo);
+        const int index = combo->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        combo->setCurrentIndex(index);
+    }
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<GuiFixture>();
+        m_f->folder.addRow("AddrBook", {{"AddrBookName", "Friends"}});
+        m_f->folder.addRow("AddrBook", {{"AddrBookName", "Copy"}});
+        m_f->folder.addRow("Addresses", {{"ADBOOKID", "Friends"}, {"LASTNAME", "Lee"}, {"FIRSTNAME", "Ann"}});
+    }
+
+    void cleanup() { m_f.reset(); }
+
+    // Export a book as vCard 4.0 through the file chooser, then import the file into another book: the
+    // summary is shown and the address tree shows the new address.
+    void exportThenImportThroughTheMenu()
+    {
+        const QString path = m_f->folder.filePath("friends.vcf");
+        runMenu("Export1", [&](TExchange1& window) {
+            choose(&window, "CMBFORMAT", "vCard 4.0 (.vcf)");
+            choose(&window, "CMBTARGET", "Friends");
+            Choosers::queueFile(path);
+            GuiFixture::click(&window, "TBrowseBtn");
+            GuiFixture::click(&window, "TRunBtn");
+        });
+        QCOMPARE(Prompts::shown(), QStringList{"1 written."});
+        QVERIFY(m_f->folder.readFile("friends.vcf").contains("VERSION:4.0\r\nN:Lee;Ann;;;"));
+        Prompts::clearShown();
+        runMenu("Import1", [&](TExchange1& window) {
+            choose(&window, "CMBTARGET", "Copy");
+            typeInto(&window, "EDTFILE", path);
+            GuiFixture::click(&window, "TRunBtn");
+        });
+        QCOMPARE(Prompts::shown(), QStringList{"1 written."});
+        QCOMPARE(m_f->folder.count("Addresses", "ADBOOKID = 'Copy' AND LASTNAME = 'Lee'"), 1);
+        NavigationModel* books = m_f->mainWindow().addressTree();
+        QCOMPARE(books->childCount(0), 1); // "Copy" sorts first and now holds the address
+    }
+
+    // A CSV import shows the columns the headers fill and the first rows before anything is written.
+    void csvImportShowsThePreview()
+    {
+        m_f->folder.writeFile("in.csv", "First Name,Last Name,Company\r\nBo,Ek,ACME\r\n");
+        runMenu("Import1", [&](TExchange1& window) {
+            choose(&window, "CMBFORMAT", "CSV (.csv)");
+            Choosers::queueFile(m_f->folder.filePath("in.csv"));
+            GuiFixture::click(&window, "TBrowseBtn");
+            auto* grid = window.findChild<QTableWidget*>("GRDPREVIEW");
+            QCOMPARE(grid->columnCount(), 3);
+            QCOMPARE(grid->item(0, 0)->text(), "\u2192 FIRSTNAME");
+            QCOMPARE(grid->item(0, 2)->text(), "(not imported)");
+            QCOMPARE(grid->item(1, 1)->text(), "Ek");
+            QCOMPARE(m_f->folder.count("Addresses", "LASTNAME = 'Ek'"), 0);
+            GuiFixture::click(&window, "TRunBtn");
+        });
+        QCOMPARE(m_f->folder.count("Addresses", "LASTNAME = 'Ek' AND FIRSTNAME = 'Bo'"), 1);
+    }
+
+    // A file that cannot be read: the error box says why and nothing is written.
+    void unreadableFileShowsTheError()
+    {
+        m_f->folder.writeFile("bad.ics", "not a calendar\r\n");
+        runMenu("Import1", [&](TExchange1& window) {
+            choose(&window, "CMBFORMAT", "iCalendar (.ics)");
+            typeInto(&window, "EDTFILE", m_f->folder.filePath("bad.ics"));
+            GuiFixture::click(&window, "TRunBtn");
+        });
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY2(Prompts::shown().first().contains("it is not an iCalendar file"),
+                 qPrintable(Prompts::shown().first()));
+        QCOMPARE(m_f->folder.count("ScheduleDetail"), 0);
+    }
+};
+
+QTEST_MAIN(TestExchangeWindow)
+#include "tst_exchange_window.moc"
