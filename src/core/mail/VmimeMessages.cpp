@@ -1,0 +1,157 @@
+#include "core/mail/VmimeMessages.h"
+
+#include <sstream>
+
+namespace {
+
+const vmime::charset kUtf8(vmime::charsets::UTF_8);
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Words without a declared charset that hold 8-bit bytes are taken as UTF-8, as mail programs now send them.
+QString textOf(const vmime::text& text)
+{
+    QString converted;
+    for (size_t index = 0; index < text.getWordCount(); ++index) {
+        const auto word = text.getWordAt(index);
+        if (word->getCharset() == vmime::charset(vmime::charsets::US_ASCII)) {
+            converted += fromUtf8(word->getBuffer());
+        } else {
+            converted += fromUtf8(word->getConvertedText(kUtf8));
+        }
+    }
+    return converted;
+}
+
+QDateTime dateOf(const vmime::datetime& date)
+{
+    const QDateTime local(QDate(date.getYear(), date.getMonth(), date.getDay()),
+                          QTime(date.getHour(), date.getMinute(), date.getSecond()), Qt::OffsetFromUTC,
+                          date.getZone() * 60);
+    return local.toUTC();
+}
+
+QDateTime dateIn(const vmime::header& header)
+{
+    if (!header.hasField(vmime::fields::DATE)) {
+        return {};
+    }
+    return dateOf(*header.Date()->getValue<vmime::datetime>());
+}
+
+std::shared_ptr<const vmime::mailbox> senderIn(const vmime::header& header)
+{
+    if (!header.hasField(vmime::fields::FROM)) {
+        return nullptr;
+    }
+    return header.From()->getValue<vmime::mailbox>();
+}
+
+QString subjectIn(const vmime::header& header)
+{
+    if (!header.hasField(vmime::fields::SUBJECT)) {
+        return {};
+    }
+    return textOf(*header.Subject()->getValue<vmime::text>());
+}
+
+QString firstRecipientIn(const vmime::header& header)
+{
+    if (!header.hasField(vmime::fields::TO)) {
+        return {};
+    }
+    const auto mailboxes = header.To()->getValue<vmime::addressList>()->toMailboxList();
+    if (mailboxes->isEmpty()) {
+        return {};
+    }
+    return fromUtf8(mailboxes->getMailboxAt(0)->getEmail().toString());
+}
+
+QString decoded(const vmime::contentHandler& content, const vmime::charset& charset)
+{
+    std::ostringstream bytes;
+    vmime::utility::outputStreamAdapter out(bytes);
+    content.extract(out);
+    std::string converted;
+    vmime::charset::convert(bytes.str(), converted, charset, kUtf8);
+    return fromUtf8(converted);
+}
+
+// The first plain text part, else the plain version of the first HTML part.
+QString plainTextOf(const std::shared_ptr<const vmime::message>& message)
+{
+    const vmime::messageParser parser(message);
+    QString html;
+    for (size_t index = 0; index < parser.getTextPartCount(); ++index) {
+        const auto part = parser.getTextPartAt(index);
+        if (part->getType() == vmime::mediaType(vmime::mediaTypes::TEXT, vmime::mediaTypes::TEXT_PLAIN)) {
+            return decoded(*part->getText(), part->getCharset());
+        }
+        const auto htmlPart = vmime::dynamicCast<const vmime::htmlTextPart>(part);
+        if (htmlPart && html.isEmpty()) {
+            html = decoded(*htmlPart->getPlainText(), htmlPart->getCharset());
+        }
+    }
+    return html;
+}
+
+} // namespace
+
+Envelope envelopeOf(const vmime::net::message& message, bool flagsKnown)
+{
+    Envelope envelope;
+    envelope.number = static_cast<int>(message.getNumber());
+    const auto header = message.getHeader();
+    if (const auto sender = senderIn(*header)) {
+        envelope.senderAddress = fromUtf8(sender->getEmail().toString());
+        envelope.senderName = textOf(sender->getName());
+    }
+    if (envelope.senderName.isEmpty()) {
+        envelope.senderName = envelope.senderAddress;
+    }
+    envelope.subject = subjectIn(*header);
+    envelope.date = dateIn(*header);
+    envelope.unread = !flagsKnown || !(message.getFlags() & vmime::net::message::FLAG_SEEN);
+    return envelope;
+}
+
+MessageBody bodyOf(const std::shared_ptr<const vmime::message>& message)
+{
+    MessageBody body;
+    const auto header = message->getHeader();
+    if (const auto sender = senderIn(*header)) {
+        body.senderAddress = fromUtf8(sender->getEmail().toString());
+    }
+    body.recipient = firstRecipientIn(*header);
+    body.subject = subjectIn(*header);
+    body.date = dateIn(*header);
+    // Servers differ in the line ends they leave at the end; the window shows none.
+    body.text = plainTextOf(message);
+    while (body.text.endsWith(u'\n') || body.text.endsWith(u'\r')) {
+        body.text.chop(1);
+    }
+    return body;
+}
+
+std::shared_ptr<vmime::message> buildMessage(const OutgoingMessage& outgoing)
+{
+    vmime::messageBuilder builder;
+    builder.setExpeditor(vmime::mailbox(vmime::emailAddress(outgoing.from.trimmed().toStdString())));
+    builder.getRecipients().appendAddress(
+        vmime::make_shared<vmime::mailbox>(vmime::text(outgoing.toName.toStdString(), kUtf8),
+                                           vmime::emailAddress(outgoing.toAddress.trimmed().toStdString())));
+    builder.setSubject(vmime::text(outgoing.subject.toStdString(), kUtf8));
+    builder.getTextPart()->setCharset(kUtf8);
+    // The library ends the body with a line end of its own.
+    QString text = outgoing.text;
+    if (text.endsWith(QStringLiteral("\r\n"))) {
+        text.chop(2);
+    }
+    builder.getTextPart()->setText(vmime::make_shared<vmime::stringContentHandler>(text.toStdString()));
+    auto message = builder.construct();
+    message->getHeader()->Date()->setValue(vmime::datetime::now());
+    return message;
+}

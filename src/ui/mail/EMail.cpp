@@ -1,0 +1,276 @@
+#include "ui/mail/EMail.h"
+
+#include "core/mail/MailWorker.h"
+#include "core/mail/Recipients.h"
+#include "core/state/Globals.h"
+#include "ui/common/Choosers.h"
+#include "ui/common/ColorScheme.h"
+#include "ui/common/Frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFileHint = QStringLiteral("Send and Reveive these Files");
+}
+
+TEMail1::TEMail1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , m_worker(new MailWorker(this))
+    , m_tree(new QTreeWidget)
+    , m_to(new QComboBox)
+    , m_from(new QLineEdit)
+    , m_subject(new QLineEdit)
+    , m_message(new QPlainTextEdit)
+    , m_attachments(new QListWidget)
+    , m_log(new QListWidget)
+    , m_zipFile(new QLineEdit)
+    , m_omitZip(new QCheckBox(QStringLiteral("Omit Zip File")))
+    , m_dateLine(new QLabel)
+    , m_progress(new QProgressBar)
+{
+    setObjectName(QStringLiteral("TEMail1"));
+    setWindowTitle(QStringLiteral("Send and Receive EMail with Pictures"));
+    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setHeaderHidden(true);
+    m_tree->installEventFilter(this);
+    connect(m_tree, &QTreeWidget::itemClicked, this, &TEMail1::TreeView1Click);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!m_loading) {
+            TreeView1Click();
+        }
+    });
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->hide();
+
+    auto* splitter = new QSplitter;
+    splitter->addWidget(m_tree);
+    splitter->addWidget(buildFields());
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildToolbar());
+    layout->addWidget(splitter, 1);
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_progress, 1);
+    status->addWidget(m_cancel);
+    layout->addLayout(status);
+    m_dateLine->hide(); // FormCreate
+    resize(900, 600);
+}
+
+TEMail1::~TEMail1() = default;
+
+QToolButton* TEMail1::toolButton(const char* name, const QString& caption, const QString& hint)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QWidget* TEMail1::buildToolbar()
+{
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto add = [&](const char* name, const QString& caption, const QString& hint, auto handler) {
+        QToolButton* button = toolButton(name, caption, hint);
+        connect(button, &QToolButton::clicked, this, handler);
+        row->addWidget(button);
+        return button;
+    };
+    add("RecvBtn", QStringLiteral("Receive"), QStringLiteral("Receive EMail"), &TEMail1::RecvBtnClick);
+    add("SendBtn", QStringLiteral("Send"), QStringLiteral("Send EMail"), &TEMail1::SendBtnClick);
+    add("ForwardBtn", QStringLiteral("Forward"), QStringLiteral("Forward EMail"), &TEMail1::ForwardBtnClick);
+    add("ReplyBtn", QStringLiteral("Reply"), QStringLiteral("Reply to EMail"), &TEMail1::ReplyBtnClick);
+    // The quick e-mail address list these two show is a window of its own, still to come.
+    row->addWidget(toolButton("AddrBtn", QStringLiteral("Contacts"), QStringLiteral("EMail Address Book")));
+    row->addWidget(
+        toolButton("AddrAddBtn", QStringLiteral("Add"), QStringLiteral("Add this Address to EMail Address Book")));
+    add("GoBtn", QStringLiteral("Go"), QStringLiteral("Go To Selected URL"), &TEMail1::GoBtnClick);
+    add("AllToBtn", QStringLiteral("Add All"), QStringLiteral("Select All EMail Addresses on the To EMail List"),
+        &TEMail1::AllToBtnClick);
+    m_mode = add("SRModeBtn", QStringLiteral("Receive Mode"), QStringLiteral("Send or Receive EMail"),
+                 &TEMail1::SRModeBtnClick);
+    m_mode->setCheckable(true);
+    add("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with EMail Window"),
+        [] { showHelp(QStringLiteral("sending_and_receiving_email.htm")); });
+    row->addStretch();
+    m_cancel = toolButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Stop Receiving EMail"));
+    connect(m_cancel, &QToolButton::clicked, this, &TEMail1::CancelBtnClick);
+    m_cancel->hide();
+    return bar;
+}
+
+QWidget* TEMail1::buildFields()
+{
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout(fields);
+    m_to->setObjectName(QStringLiteral("CMBTOADR"));
+    m_to->setEditable(true);
+    m_to->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_to->lineEdit(), &QLineEdit::returnPressed, this, &TEMail1::CMBTOADRKeyPress);
+    m_from->setObjectName(QStringLiteral("Text2"));
+    m_subject->setObjectName(QStringLiteral("Text3"));
+    m_message->setObjectName(QStringLiteral("Text4"));
+    m_message->setLineWrapMode(QPlainTextEdit::NoWrap); // both scroll bars
+    m_dateLine->setObjectName(QStringLiteral("Label7"));
+    form->addRow(QStringLiteral("To Address:"), m_to);
+    form->addRow(QStringLiteral("From Address:"), m_from);
+    form->addRow(QStringLiteral("Subject:"), m_subject);
+    form->addRow(m_dateLine);
+    auto* opener = toolButton("OpnMsgBtn", QStringLiteral("..."), QStringLiteral("Find Text File to Send as Message"));
+    connect(opener, &QToolButton::clicked, this, &TEMail1::OpnMsgBtnClick);
+    auto* messageRow = new QHBoxLayout;
+    messageRow->addWidget(m_message, 1);
+    messageRow->addWidget(opener, 0, Qt::AlignTop);
+    form->addRow(QStringLiteral("Message:"), messageRow);
+
+    m_attachments->setObjectName(QStringLiteral("ListBox1"));
+    m_attachments->setToolTip(kFileHint);
+    m_log->setObjectName(QStringLiteral("ListBox2"));
+    m_log->setToolTip(kFileHint);
+    m_log->hide();
+    m_zipFile->setObjectName(QStringLiteral("Text5"));
+    m_zipFile->setMaxLength(255);
+    m_zipFile->setToolTip(QStringLiteral("Attachment Path - Double Click to Locate Files"));
+    m_omitZip->setObjectName(QStringLiteral("CHKOMITZIP"));
+    m_omitZip->setToolTip(QStringLiteral("Omit Zip File and send Files Individually"));
+    m_openAttachment =
+        toolButton("OpenAttBtn", QStringLiteral("+"), QStringLiteral("Find Files and Add to Attachment List"));
+    auto* logButton =
+        toolButton("EMLogBtn", QStringLiteral("Log"), QStringLiteral("Toggle between EMail Log and Message"));
+    auto* files = new QHBoxLayout;
+    files->addWidget(m_attachments, 1);
+    files->addWidget(m_log, 1);
+    auto* fileButtons = new QVBoxLayout;
+    fileButtons->addWidget(m_openAttachment);
+    fileButtons->addWidget(logButton);
+    fileButtons->addStretch();
+    files->addLayout(fileButtons);
+    form->addRow(QStringLiteral("Attachments"), files);
+    form->addRow(QStringLiteral("Zip File:"), m_zipFile);
+    form->addRow(m_omitZip);
+    return fields;
+}
+
+void TEMail1::showEvent(QShowEvent* event)
+{
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    const TGlobals& g = globals();
+    m_mode->setChecked(g.EMailMode == u"S");
+    SRModeBtnClick();
+    m_loading = false;
+    if (!g.FromEMailAddress.trimmed().isEmpty()) {
+        m_from->setText(g.FromEMailAddress.trimmed());
+    }
+    for (const QString& address : g.ToEMailAddresses) {
+        if (!address.trimmed().isEmpty() &&
+            m_to->findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+            m_to->addItem(address);
+        }
+    }
+    m_settings = loadMailSettings(g.ProgramFolder);
+    QWidget::showEvent(event);
+    if (!m_settings.storeUrl.trimmed().isEmpty()) {
+        RefreshFolders();
+    }
+}
+
+bool TEMail1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        TreeView1KeyDown();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TEMail1::SRModeBtnClick()
+{
+    if (m_mode->isChecked()) {
+        m_mode->setText(QStringLiteral("Send Mode"));
+        m_openAttachment->setEnabled(true);
+        PreparetoSend();
+    } else {
+        m_attachments->clear();
+        m_mode->setText(QStringLiteral("Receive Mode"));
+        m_openAttachment->setEnabled(false);
+    }
+}
+
+void TEMail1::PreparetoSend()
+{
+    if (!globals().FromEMailAddress.trimmed().isEmpty()) {
+        m_from->setText(globals().FromEMailAddress);
+    }
+    m_subject->clear();
+    m_message->clear();
+    m_zipFile->clear();
+    m_to->setEditText({});
+    m_to->setFocus();
+}
+
+void TEMail1::CMBTOADRKeyPress()
+{
+    const QString text = m_to->currentText();
+    if (!text.isEmpty() && m_to->findText(text, Qt::MatchFixedString) < 0) { // MatchFixedString ignores case
+        m_to->addItem(text);
+    }
+    m_to->setEditText(text);
+}
+
+void TEMail1::AllToBtnClick()
+{
+    for (int index = 0; index < m_to->count(); ++index) {
+        const QString entry = m_to->itemText(index);
+        QString toText = m_to->currentText();
+        if (!Recipients::isListed(toText, entry)) {
+            m_to->setEditText(toText.trimmed().isEmpty() ? entry : toText + u';' + entry);
+        }
+    }
+}
+
+void TEMail1::GoBtnClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QDesktopServices::openUrl(QUrl::fromUserInput(m_message->textCursor().selectedText().trimmed()));
+    QApplication::restoreOverrideCursor();
+}
+
+void TEMail1::OpnMsgBtnClick()
+{
+    const QString path = Choosers::openFile(this, QStringLiteral("Find Text File to Send as Message"),
+                                            QStringLiteral("Text Files|*.txt|All Files|*.*"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_message->setPlainText(QString::fromUtf8(file.readAll()));
+    }
+}
+
+QStringList TEMail1::messageLines() const
+{
+    return m_message->toPlainText().split(u'\n');
+}
