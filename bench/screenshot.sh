@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# bench/screenshot.sh VARNADESK FOLDER OUT.png [main|planner|help]: starts the organiser VARNADESK (an executable)
+# bench/screenshot.sh VARNADESK FOLDER OUT.png [main|addresses|planner|help]: starts the organiser VARNADESK (an executable)
 # on the database in FOLDER under a virtual X display, opens the window asked for, and saves the screen as
 # OUT.png. The README's pictures are made so.
 set -euo pipefail
-[ $# -ge 3 ] || { echo "usage: bench/screenshot.sh VARNADESK FOLDER OUT.png [main|planner|help]" >&2; exit 2; }
+[ $# -ge 3 ] || { echo "usage: bench/screenshot.sh VARNADESK FOLDER OUT.png [main|addresses|planner|help]" >&2; exit 2; }
 program=$1; folder=$2; out=$3; scene=${4:-main}
 
 missing=()
@@ -34,8 +34,10 @@ QT_QPA_PLATFORM=xcb "$folder/varnadesk" >/dev/null 2>&1 &
 app=$!
 sleep 4
 case "$scene" in
+    addresses) xdotool mousemove 90 36 click 1; sleep 3 ;;       # the toolbar's Addresses button
     planner) xdotool mousemove 227 36 click 1; sleep 3 ;;        # the toolbar's Schedules button
-    help) xdotool mousemove 400 300 click 1 key F1; sleep 3 ;;
+    help) xdotool mousemove 400 300 click 1 key F1; sleep 3
+          xdotool mousemove 1086 12 click 1; sleep 1 ;;             # the help window's Find button: the topics
 esac
 xwd -root -silent | /usr/bin/convert xwd:- "png:$out"
 kill $app 2>/dev/null || true

@@ -1,5 +1,6 @@
 // Varnadesk, a desktop organiser: names and addresses, schedules, clip notes and one's own records.
 
+#include "ui/common/AppIcon.h"
 #include "ui/frame/AddrBook.h"
 #include "ui/frame/LoadForm.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("A Varnadesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("A Varnadesk"));
+    QApplication::setWindowIcon(applicationIcon());
     auto* splash = new TLoadForm1;
     splash->show();
     splash->repaint();

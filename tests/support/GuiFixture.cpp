@@ -3,6 +3,7 @@
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
 #include "core/state/ProgramFolder.h"
+#include "ui/common/AppIcon.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/ModalDialog.h"
 #include "ui/common/PrintDialog.h"
@@ -19,6 +20,7 @@ GuiFixture::GuiFixture(const QString& password)
     : folder(password)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setWindowIcon(applicationIcon()); // as the program's entry point does
     resetGlobals();
     overrideProgramFolder(folder.path());
     Prompts::script();

@@ -9,29 +9,34 @@ namespace {
 
 constexpr int kSize = 16;
 
-QPixmap blankImage()
+// A tree picture drawn on a 16-unit grid, rendered at 16 pixels and again at the sizes that scale factors of
+// 1.5, 2 and 3 ask for, so that it stays sharp on any screen.
+QIcon scalable(void (*draw)(QPainter&))
 {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+    QIcon icon;
+    for (int size : {kSize, kSize * 3 / 2, kSize * 2, kSize * 3}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.scale(qreal(size) / kSize, qreal(size) / kSize);
+        draw(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
-QIcon bookImage()
+void drawBook(QPainter& painter)
 {
-    QPixmap pixmap = blankImage();
-    QPainter painter(&pixmap);
     painter.setPen(QColor(0, 0, 96));
     painter.setBrush(QColor(40, 90, 180));
     painter.drawRect(3, 1, 10, 13);
     painter.fillRect(4, 2, 2, 12, QColor(20, 50, 120));
     painter.fillRect(7, 4, 5, 2, Qt::white);
-    return QIcon(pixmap);
 }
 
-QIcon scheduleImage()
+void drawSchedule(QPainter& painter)
 {
-    QPixmap pixmap = blankImage();
-    QPainter painter(&pixmap);
     painter.setPen(QColor(90, 90, 90));
     painter.setBrush(Qt::white);
     painter.drawRect(1, 2, 13, 12);
@@ -41,25 +46,21 @@ QIcon scheduleImage()
             painter.fillRect(x, y, 2, 2, QColor(60, 60, 60));
         }
     }
-    return QIcon(pixmap);
 }
 
-QIcon noteImage()
+void drawNote(QPainter& painter)
 {
-    QPixmap pixmap = blankImage();
-    QPainter painter(&pixmap);
     painter.setPen(QColor(150, 130, 20));
     painter.setBrush(QColor(255, 240, 130));
     painter.drawPolygon(QPolygon({QPoint(2, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(2, 14)}));
     painter.drawLine(5, 6, 10, 6);
     painter.drawLine(5, 9, 10, 9);
-    return QIcon(pixmap);
 }
 
 } // namespace
 
 IconCache::IconCache()
-    : m_images{bookImage(), scheduleImage(), noteImage()}
+    : m_images{scalable(drawBook), scalable(drawSchedule), scalable(drawNote)}
 {
 }
 

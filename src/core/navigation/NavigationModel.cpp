@@ -97,7 +97,8 @@ QVariant NavigationModel::data(const QModelIndex& index, int role) const
     }
     const bool isTop = index.internalId() == kTopLevel;
     const int top = isTop ? index.row() : int(index.internalId() - 1);
-    if (role == Qt::DisplayRole) {
+    // The tip shows the whole text, which a narrow pane cuts.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         return isTop ? topText(top) : childText(top, index.row());
     }
     if (role == Qt::DecorationRole) {

@@ -27,10 +27,33 @@ const QString kBoldable = QStringLiteral("QLabel, QLineEdit, QTextEdit, QPlainTe
                                          "QTreeView, QListView, QTableView, QComboBox, QPushButton, QToolButton, "
                                          "QCheckBox");
 
-QString commonRules(const TGlobals& g)
+// A darker shade of ROLE, for the edges of the controls painted in it.
+QString edge(qint32 role)
+{
+    return colorFromValue(role).darker(170).name();
+}
+
+// Lists and drop-down lists in the list colours, framed and with a drop-down button, so that a list in use
+// never looks like a disabled one; a disabled list greys its text.
+QString listRules(const TGlobals& g)
 {
     QString rules;
     rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n").arg(kLists, name(g.ListColor), name(g.ListTextColor));
+    rules += QStringLiteral("QListView, QComboBox { border: 1px solid %1; border-radius: 2px; }\n"
+                            "QComboBox { padding: 1px 4px; }\n"
+                            "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 16px; "
+                            "border-left: 1px solid %1; background: %2; }\n"
+                            "QComboBox::down-arrow { image: url(:/look/arrow-down.png); }\n")
+                 .arg(edge(g.ListColor), gradient(g.ButtonColorEnd, g.ButtonColorStart, false));
+    rules += QStringLiteral("QTreeView:disabled, QListView:disabled, QTableView:disabled, QComboBox:disabled "
+                            "{ color: %1; }\n")
+                 .arg(colorFromValue(g.ListColor).darker(140).name());
+    return rules;
+}
+
+QString commonRules(const TGlobals& g)
+{
+    QString rules = listRules(g);
     rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n").arg(kEntries, name(g.EntryColor), name(g.EntryTextColor));
     rules += QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 3px; "
                             "padding: 3px 10px; }\n")
@@ -39,10 +62,12 @@ QString commonRules(const TGlobals& g)
     rules += QStringLiteral("QPushButton:pressed { background: %1; }\n")
                  .arg(gradient(g.ButtonColorEnd, g.ButtonColorStart, false));
     rules += QStringLiteral("%1 { font-weight: %2; }\n").arg(kBoldable, g.BoldText ? u"bold" : u"normal");
-    rules += QStringLiteral("QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %1; background: %2; }\n"
-                            "QCheckBox::indicator:checked { background: %1; border: 3px solid %2; width: 8px; height: 8px; "
-                            "outline: 1px solid %1; }\n")
-                 .arg(name(g.EntryTextColor), name(g.EntryColor));
+    // A white box with a dark edge and a dark tick: plain to see on any colour a user gives the window.
+    rules += QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; }\n"
+                            "QCheckBox::indicator:unchecked { image: url(:/look/check-off.png); }\n"
+                            "QCheckBox::indicator:checked { image: url(:/look/check-on.png); }\n"
+                            "QCheckBox::indicator:unchecked:disabled { image: url(:/look/check-off-disabled.png); }\n"
+                            "QCheckBox::indicator:checked:disabled { image: url(:/look/check-on-disabled.png); }\n");
     return rules;
 }
 

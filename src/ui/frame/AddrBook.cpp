@@ -6,11 +6,15 @@
 #include "ui/addresses/BookMain.h"
 #include "ui/addresses/SelAdbk.h"
 #include "ui/help/About.h"
+#include "ui/mail/EMail.h"
 #include "ui/help/MDIChild9.h"
 #include "ui/notes/NoteBook.h"
 #include "ui/personal/Qorvinelm.h"
 #include "ui/printing/AddrRept.h"
+#include "ui/printing/FrmLetr.h"
 #include "ui/printing/LablRept.h"
+#include "ui/printing/NoteRept.h"
+#include "ui/printing/SchdRept.h"
 #include "ui/schedules/SchdDetl.h"
 #include "ui/schedules/SchdMain.h"
 #include "ui/schedules/TextSrch.h"
@@ -28,6 +32,7 @@
 #include "ui/common/ModalDialog.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/RecordWindow.h"
+#include "ui/common/WindowPlace.h"
 #include "ui/frame/DBLogin.h"
 #include "ui/frame/PictureArea.h"
 #include "ui/frame/SetConf.h"
@@ -81,11 +86,15 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     m_login = new TDBLogin1(this);
     m_options = new TSetConf1(this);
     m_addrType = new TAddrType1(this);
+    m_email = new TEMail1(this);
     m_personal = new TQorvinelm1(this);
     m_schdMain = new TSchdMain1(this);
     m_selectBook = new TSelAdbk1(this, this);
     m_addrRept = new TAddrRept1(this, this);
+    m_schdRept = new TSchdRept1(this, this);
+    m_noteRept = new TNoteRept1(this, this);
     m_lablRept = new TLablRept1(this, this);
+    m_frmLetr = new TFrmLetr1(this);
     m_search = new TTextSrch1(this);
     m_about = new TAbout1(this);
     m_pictureView = new TAddrPict1(this);
@@ -107,6 +116,17 @@ void TAddrBook1::showEvent(QShowEvent* event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         FormShow();
+    }
+}
+
+// The show sequence reads the database only once the window is on the screen: a login asked for meanwhile
+// then sits over a painted main window.
+void TAddrBook1::setVisible(bool visible)
+{
+    QMainWindow::setVisible(visible);
+    if (visible && m_treesWanted) {
+        m_treesWanted = false;
+        FormShowTrees();
     }
 }
 
@@ -135,10 +155,15 @@ void TAddrBook1::FormShow()
     if (LoadOptions(optionsFile, g, m_geometry).isEmpty()) {
         SaveOptions(optionsFile, g, m_geometry);
     }
-    move(m_geometry.left, m_geometry.top);
-    resize(m_geometry.width, m_geometry.height);
+    WindowPlace::placeOnScreen(this, QRect(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height));
     LoadColors(g.ProgramFolder, g);
     InitColors();
+    m_treesWanted = true;
+}
+
+void TAddrBook1::FormShowTrees()
+{
+    TGlobals& g = globals();
     if (buildAllTrees()) {
         ShowMainPicture();
         if (m_addressModel->topCount() > 0) {

@@ -25,6 +25,9 @@ class QTreeView;
 class TAbout1;
 class TAddrPict1;
 class TAddrRept1;
+class TFrmLetr1;
+class TNoteRept1;
+class TSchdRept1;
 class TLablRept1;
 class TMDIChild9;
 class TAddrType1;
@@ -35,6 +38,7 @@ class TSchdDetl1;
 class TTextSrch1;
 class TBookMain1;
 class TDBLogin1;
+class TEMail1;
 class TQorvinelm1;
 class TSchdMain1;
 class TSetConf1;
@@ -48,6 +52,8 @@ class TAddrBook1 : public QMainWindow, public Frame
 public:
     explicit TAddrBook1(QWidget* parent = nullptr);
     ~TAddrBook1() override;
+
+    void setVisible(bool visible) override;
 
     // The splash window that the show sequence removes at its end.
     void setSplash(QWidget* splash) { m_splash = splash; }
@@ -93,11 +99,15 @@ public:
     TSelAdbk1* selectBookDialog() const { return m_selectBook; }
     TAddrRept1* reportDialog() const { return m_addrRept; }
     TLablRept1* labelSetupDialog() const { return m_lablRept; }
+    TSchdRept1* scheduleReportDialog() const { return m_schdRept; }
+    TNoteRept1* notesReportDialog() const { return m_noteRept; }
+    TFrmLetr1* formLetterWindow() const { return m_frmLetr; }
     TAddrPict1* pictureWindow() const { return m_pictureView; }
     TAbout1* aboutBox() const { return m_about; }
     TTextSrch1* searchDialog() const { return m_search; }
     TMDIChild9* helpWindow() const;
     TSetConf1* optionsDialog() const { return m_options; }
+    TEMail1* emailWindow() const { return m_email; }
     const SavedGeometry& savedGeometry() const { return m_geometry; }
 
 protected:
@@ -123,13 +133,16 @@ private:
     void buildStatusBar();
     QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
     void fillWindowMenu();
+    void addCloseChildItem(QMenu* file);
     void wire(const char* name, const std::function<void()>& action);
     void wireChildWindows();
     static void showWindow(QWidget* window);
     void showReport(const QString& mode);
 
-    // The show sequence, up to the trees; false when the database could not be read.
+    // The show sequence, up to the trees.
     void FormShow();
+    // The show sequence from the trees on, run when the window has been put on the screen.
+    void FormShowTrees();
     bool buildAllTrees();
     void backUpOncePerDay();
 
@@ -146,6 +159,7 @@ private:
     QWidget* m_splash = nullptr;
     SavedGeometry m_geometry;
     bool m_shownOnce = false;
+    bool m_treesWanted = false; // the show sequence waits for the window to be on the screen
     IconCache m_icons;
     NavigationModel* m_addressModel;
     NavigationModel* m_scheduleModel;
@@ -169,11 +183,15 @@ private:
     TDBLogin1* m_login;
     TSetConf1* m_options;
     TAddrType1* m_addrType;
+    TEMail1* m_email;
     TQorvinelm1* m_personal;
     TSchdMain1* m_schdMain;
     TSelAdbk1* m_selectBook;
     TAddrRept1* m_addrRept;
+    TSchdRept1* m_schdRept;
+    TNoteRept1* m_noteRept;
     TLablRept1* m_lablRept;
+    TFrmLetr1* m_frmLetr;
     TTextSrch1* m_search;
     TAbout1* m_about;
     TAddrPict1* m_pictureView;

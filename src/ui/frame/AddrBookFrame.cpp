@@ -5,25 +5,33 @@
 #include "ui/addresses/AddrType.h"
 #include "ui/addresses/BookMain.h"
 #include "ui/addresses/SelAdbk.h"
+#include "ui/exchange/Exchange.h"
 #include "ui/help/About.h"
+#include "ui/mail/EMail.h"
 #include "ui/personal/Qorvinelm.h"
 #include "ui/printing/AddrRept.h"
+#include "ui/printing/FrmLetr.h"
 #include "ui/printing/LablRept.h"
+#include "ui/printing/NoteRept.h"
+#include "ui/printing/SchdRept.h"
 #include "ui/schedules/SchdMain.h"
 
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
 #include "ui/frame/PictureArea.h"
 #include "ui/frame/SetConf.h"
+#include "ui/common/ModalDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QtMath>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -47,24 +55,32 @@ QString actionName(const QString& caption)
     return name + u'1';
 }
 
+// A clear 48-pixel picture, drawn with as many device pixels as the screens' scale factor asks for.
+QPixmap blankPicture()
+{
+    const qreal scale = qApp->devicePixelRatio();
+    QPixmap picture(qCeil(48 * scale), qCeil(48 * scale));
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
 // The large pictures of the Selections page, drawn from the tree images and a few shapes.
 QPixmap selectionPicture(const QIcon& base, const QColor& tint)
 {
-    QPixmap picture(48, 48);
-    picture.fill(Qt::transparent);
+    QPixmap picture = blankPicture();
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(tint);
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(2, 2, 44, 44, 8, 8);
-    painter.drawPixmap(8, 8, base.pixmap(16, 16).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    painter.drawPixmap(QRect(8, 8, 32, 32), base.pixmap(QSize(32, 32), picture.devicePixelRatio()));
     return picture;
 }
 
 QPixmap envelopePicture()
 {
-    QPixmap picture(48, 48);
-    picture.fill(Qt::transparent);
+    QPixmap picture = blankPicture();
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(QColor(200, 225, 255));
@@ -76,6 +92,32 @@ QPixmap envelopePicture()
     painter.drawPolyline(QPolygon({QPoint(8, 14), QPoint(24, 27), QPoint(40, 14)}));
     return picture;
 }
+
+// Keeps the frame's caption "A Varnadesk" while a child window is maximised. The multiple-document area would
+// make it "A Varnadesk - [child]", to which the window system adds the application's name a second time; the
+// child's caption shows in the status bar and the window list instead.
+class CaptionKeeper : public QObject
+{
+public:
+    explicit CaptionKeeper(QWidget* frame)
+        : QObject(frame)
+        , m_caption(frame->windowTitle())
+    {
+        frame->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* frame = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowTitleChange && frame->windowTitle() != m_caption) {
+            frame->setWindowTitle(m_caption);
+        }
+        return false;
+    }
+
+private:
+    QString m_caption;
+};
 
 } // namespace
 
@@ -130,6 +172,16 @@ void TAddrBook1::wireChildWindows()
     wire("PrintAddressLabels1", [this] { showReport(QStringLiteral("L")); });
     wire("PrintFormLetter1", [this] { showReport(QStringLiteral("F")); });
     wire("SetUpLabels1", [this] { showWindow(m_lablRept); });
+    wire("PrintSchedule1", [this] { showWindow(m_schdRept); });
+    wire("PrintClipNotes1", [this] { showWindow(m_noteRept); });
+    wire("SetUpFormLetter1", [this] { showWindow(m_frmLetr); });
+    for (const char* name : {"ReceiveEMail1", "EMailBtn", "SendEMail1", "EMailImage"}) {
+        const bool receive = qstrcmp(name, "SendEMail1") != 0 && qstrcmp(name, "EMailImage") != 0;
+        wire(name, [this, receive] {
+            globals().EMailMode = receive ? QStringLiteral("R") : QStringLiteral("S");
+            showWindow(m_email);
+        });
+    }
     for (const char* name : {"EnterandMaintainNamesandAddresses1", "AddressesBtn", "NamesAddressesBtn",
                              "NamesAddressesImage"}) {
         wire(name, [this] {
@@ -169,7 +221,7 @@ void TAddrBook1::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    addMenuItem(file, QStringLiteral("Select Current Address Book"));
+    addMenuItem(file, QStringLiteral("Select Current Address Book\u2026"));
     file->addSeparator();
     addMenuItem(file, QStringLiteral("Create and Maintain Address Books"));
     addMenuItem(file, QStringLiteral("Enter and Maintain Names and Addresses"));
@@ -180,6 +232,16 @@ void TAddrBook1::buildMenus()
     file->addSeparator();
     addMenuItem(file, QStringLiteral("Enter and Change Personal Information"));
     file->addSeparator();
+    for (const auto direction : {TExchange1::Direction::Import, TExchange1::Direction::Export}) {
+        const bool importing = direction == TExchange1::Direction::Import;
+        const QString caption = importing ? QStringLiteral("&Import\u2026") : QStringLiteral("&Export\u2026");
+        connect(addMenuItem(file, caption), &QAction::triggered, this, [this, direction] {
+            TExchange1 exchange(direction, this);
+            ModalDialog::run(exchange);
+        });
+    }
+    file->addSeparator();
+    addCloseChildItem(file);
     connect(addMenuItem(file, QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);
 
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -200,15 +262,15 @@ void TAddrBook1::buildMenus()
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->setObjectName(QStringLiteral("Reports1"));
-    addMenuItem(reports, QStringLiteral("Name and Address List"));
-    addMenuItem(reports, QStringLiteral("Print Schedule"));
-    addMenuItem(reports, QStringLiteral("Print Clip Notes"));
+    addMenuItem(reports, QStringLiteral("Name and Address List\u2026"));
+    addMenuItem(reports, QStringLiteral("Print Schedule\u2026"));
+    addMenuItem(reports, QStringLiteral("Print Clip Notes\u2026"));
     reports->addSeparator();
-    addMenuItem(reports, QStringLiteral("Set Up Labels"));
-    addMenuItem(reports, QStringLiteral("Print Address Labels"));
+    addMenuItem(reports, QStringLiteral("Set Up Labels\u2026"));
+    addMenuItem(reports, QStringLiteral("Print Address Labels\u2026"));
     reports->addSeparator();
     addMenuItem(reports, QStringLiteral("Set Up Form Letter"));
-    addMenuItem(reports, QStringLiteral("Print Form Letter"));
+    addMenuItem(reports, QStringLiteral("Print Form Letter\u2026"));
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("Window1"));
@@ -217,11 +279,11 @@ void TAddrBook1::buildMenus()
 
     QMenu* utilities = menuBar()->addMenu(QStringLiteral("&Utilities"));
     utilities->setObjectName(QStringLiteral("Utilities1"));
-    connect(addMenuItem(utilities, QStringLiteral("Set Program Colors")), &QAction::triggered, this, [this] {
+    connect(addMenuItem(utilities, QStringLiteral("Set Program Colors\u2026")), &QAction::triggered, this, [this] {
         globals().OptionsPage = QStringLiteral("C");
         m_options->show();
     });
-    connect(addMenuItem(utilities, QStringLiteral("Set Program Options")), &QAction::triggered, this, [this] {
+    connect(addMenuItem(utilities, QStringLiteral("Set Program Options\u2026")), &QAction::triggered, this, [this] {
         globals().OptionsPage = QStringLiteral("O");
         m_options->show();
     });
@@ -232,7 +294,27 @@ void TAddrBook1::buildMenus()
             this, [this] { ShowHelp(QStringLiteral("Index.Htm")); });
     addMenuItem(help, QStringLiteral("Search for Help"));
     help->addSeparator();
-    addMenuItem(help, QStringLiteral("About Varnadesk"));
+    addMenuItem(help, QStringLiteral("About Varnadesk\u2026"));
+    new CaptionKeeper(this);
+}
+
+// The active child window's Close, by F12 as in the record windows (a child window closes by Ctrl+W and
+// Ctrl+F4 of its own). It is there while child windows are open, so that the names-and-addresses window's
+// File menu has it too.
+void TAddrBook1::addCloseChildItem(QMenu* file)
+{
+    QAction* close = file->addAction(QStringLiteral("C&lose"));
+    close->setObjectName(QStringLiteral("CloseChildWindow1"));
+    close->setShortcut(Qt::Key_F12);
+    close->setVisible(false);
+    connect(close, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* child = m_area->currentSubWindow()) {
+            child->close();
+        }
+    });
+    const auto follow = [this, close] { close->setVisible(!m_area->subWindowList().isEmpty()); };
+    connect(m_area, &QMdiArea::subWindowActivated, this, follow);
+    connect(file, &QMenu::aboutToShow, this, follow);
 }
 
 // The arranging items, then one item for each open child window.
@@ -383,7 +465,7 @@ QWidget* TAddrBook1::buildSelectionsPage()
         auto* picture = new QToolButton;
         picture->setObjectName(QString::fromLatin1(task.name) + QStringLiteral("Image"));
         picture->setIcon(task.picture);
-        picture->setIconSize(task.picture.size());
+        picture->setIconSize(task.picture.deviceIndependentSize().toSize());
         picture->setAutoRaise(true);
         picture->setToolTip(task.pictureHint);
         auto* button = new QPushButton(task.caption);
@@ -405,6 +487,10 @@ QWidget* TAddrBook1::buildTreePage(QTreeView* tree, QLabel* label, const char* b
     open->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     tree->setHeaderHidden(true);
     tree->setUniformRowHeights(true);
+    // A text wider than the pane scrolls sideways rather than being cut.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* heading = new QHBoxLayout;
     heading->addWidget(open);

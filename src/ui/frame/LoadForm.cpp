@@ -1,6 +1,6 @@
 #include "ui/frame/LoadForm.h"
 
-#include "core/media/IconCache.h"
+#include "ui/common/AppIcon.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -24,7 +24,7 @@ void TLoadForm1::paintEvent(QPaintEvent*)
     gradient.setColorAt(0, QColor(40, 70, 140));
     gradient.setColorAt(1, QColor(150, 180, 230));
     painter.fillRect(rect(), gradient);
-    painter.drawPixmap(24, (height() - 32) / 2, IconCache().image(IconCache::BookImage).pixmap(16, 16).scaled(32, 32));
+    applicationIcon().paint(&painter, QRect(20, (height() - 48) / 2, 48, 48));
     QFont bold = font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 4);

@@ -6,6 +6,11 @@ PictureArea::PictureArea(QWidget* parent)
     : QMdiArea(parent)
 {
     setObjectName(QStringLiteral("Image1"));
+    // The area does not insist on the size of its largest child window, so that the bar beside the pager can
+    // be dragged while windows are open; a child window larger than the area is scrolled to.
+    setMinimumSize(200, 150);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void PictureArea::setPicture(const QPixmap& picture)

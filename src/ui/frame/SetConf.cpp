@@ -1,6 +1,8 @@
 #include "ui/frame/SetConf.h"
 
+#include "core/mail/MailSettings.h"
 #include "core/state/Globals.h"
+#include "core/text/AccessKeys.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
@@ -45,8 +47,6 @@ const ColorRow kColorRows[] = {
     {QStringLiteral("Set Button Background andText Color:"), "BText8", "EText5", "TText8", 18, 19, 20},
 };
 
-const QString kPictureFilter = QStringLiteral("JPeg Files|*.jpg;*.Jpeg|Bitmaps Files|*Bmp|Meta Files|*.emf;*.wmf");
-
 // The roles of TGlobals in Colors.Ini order, for the boxes to read and write.
 std::array<qint32*, 21> roles(TGlobals& g)
 {
@@ -89,9 +89,12 @@ QWidget* TSetConf1::makeColorsTab()
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     grid->addWidget(new QLabel(QStringLiteral("Start           End        Text")), 0, 1, 1, 3);
+    // Alt and a row's letter reaches its first box, from which Tab goes on to the others.
+    AccessKeys keys;
     int line = 1;
     for (const ColorRow& row : kColorRows) {
-        grid->addWidget(new QLabel(row.label), line, 0);
+        auto* label = new QLabel(keys.mark(row.label));
+        grid->addWidget(label, line, 0);
         const std::array<std::pair<const char*, int>, 3> boxes{{{row.start, row.startRole},
                                                                 {row.end, row.endRole},
                                                                 {row.text, row.textRole}}};
@@ -100,12 +103,16 @@ QWidget* TSetConf1::makeColorsTab()
                 auto* box = new ColorBox(QString::fromLatin1(boxes[size_t(column)].first));
                 m_boxes[size_t(boxes[size_t(column)].second)] = box;
                 grid->addWidget(box, line, column + 1);
+                label->setBuddy(label->buddy() ? label->buddy() : box);
             }
         }
         ++line;
     }
     m_bold = addCheck("CHKBOLD", QStringLiteral("Use Bold Type on Program Text"));
     m_grid = addCheck("CHKGRID", QStringLiteral("Use Grid Lines on Lists"));
+    for (QCheckBox* check : {m_bold, m_grid}) {
+        check->setText(keys.mark(check->text()));
+    }
     grid->addWidget(m_bold, line++, 0, 1, 4);
     grid->addWidget(m_grid, line, 0, 1, 4);
     return page;
@@ -146,6 +153,12 @@ QWidget* TSetConf1::makeEMailTab()
         m_to[size_t(i)] = addField(name.constData(), i == 0 ? QStringLiteral("Enter To EMail Address to Auto Fill") : QString());
         grid->addWidget(m_to[size_t(i)], 3 + i % 5, i / 5);
     }
+    m_storeUrl = addField("StoreUrlEdit", QStringLiteral("imaps://name@mail.example.com, pop3s://..., maildir:///folder"));
+    m_transportUrl = addField("TransportUrlEdit", QStringLiteral("smtp://name@mail.example.com:587, smtps://..."));
+    grid->addWidget(new QLabel(QStringLiteral("Receive Server:")), 8, 0, 1, 2);
+    grid->addWidget(m_storeUrl, 9, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Send Server:")), 10, 0, 1, 2);
+    grid->addWidget(m_transportUrl, 11, 0, 1, 2);
     return page;
 }
 
@@ -184,6 +197,9 @@ void TSetConf1::showEvent(QShowEvent* event)
     for (size_t i = 0; i < m_to.size(); ++i) {
         m_to[i]->setText(g.ToEMailAddresses[i]);
     }
+    const MailSettings mail = loadMailSettings(g.ProgramFolder);
+    m_storeUrl->setText(mail.storeUrl);
+    m_transportUrl->setText(mail.transportUrl);
     if (g.OptionsPage == u"C") {
         m_tabs->setCurrentIndex(0);
     } else if (g.OptionsPage == u"O") {
@@ -193,8 +209,30 @@ void TSetConf1::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+// The mail servers' URLs, each blank or one the mail service can use; the password stays out of the file.
+bool TSetConf1::saveMailServers()
+{
+    for (const auto& [field, transport] : {std::pair{m_storeUrl, false}, std::pair{m_transportUrl, true}}) {
+        const QString problem = field->text().trimmed().isEmpty() ? QString() : checkMailUrl(field->text(), transport);
+        if (!problem.isEmpty()) {
+            m_tabs->setCurrentIndex(2);
+            Prompts::error(this, problem);
+            field->setFocus();
+            return false;
+        }
+    }
+    const QString error = saveMailSettings(globals().ProgramFolder, {m_storeUrl->text(), m_transportUrl->text()});
+    if (!error.isEmpty()) {
+        Prompts::inform(this, error);
+    }
+    return true;
+}
+
 void TSetConf1::OKBtnClick()
 {
+    if (!saveMailServers()) {
+        return;
+    }
     TGlobals& g = globals();
     const auto values = roles(g);
     for (size_t i = 0; i < m_boxes.size(); ++i) {
@@ -239,7 +277,7 @@ void TSetConf1::HelpBtnClick()
 
 void TSetConf1::Text3DblClick()
 {
-    const QString chosen = Choosers::openFile(this, QStringLiteral("Main Window Picture"), kPictureFilter,
+    const QString chosen = Choosers::openFile(this, QStringLiteral("Main Window Picture"), Choosers::pictureFilter(),
                                               QStringLiteral("jpg"));
     if (!chosen.isEmpty()) {
         globals().MainPicturePath = chosen;

@@ -33,6 +33,7 @@ private:
     QWidget* makeEMailTab();
     QLineEdit* addField(const char* name, const QString& hint);
     QCheckBox* addCheck(const char* name, const QString& caption, const QString& hint = {});
+    bool saveMailServers();
 
     TAddrBook1* m_main;
     QTabWidget* m_tabs;
@@ -47,4 +48,6 @@ private:
     QCheckBox* m_tips;
     QLineEdit* m_from;
     std::array<QLineEdit*, 10> m_to{};
+    QLineEdit* m_storeUrl;
+    QLineEdit* m_transportUrl;
 };

@@ -5,6 +5,7 @@
 #include "core/state/Globals.h"
 #include "ui/common/Frame.h"
 #include "ui/common/Prompts.h"
+#include "ui/common/WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -116,6 +117,7 @@ TMDIChild9::TMDIChild9(QWidget* parent)
     for (const Topic& topic : kTopics) {
         auto* item = new QListWidgetItem(QString::fromLatin1(topic.caption));
         item->setData(kPageRole, QString::fromLatin1(topic.page));
+        item->setToolTip(item->text());
         m_topics->addItem(item);
     }
     connect(m_topics, &QListWidget::itemDoubleClicked, this, &TMDIChild9::ListBox1DblClick);
@@ -127,7 +129,9 @@ TMDIChild9::TMDIChild9(QWidget* parent)
     auto* panelLayout = new QVBoxLayout(m_panel);
     panelLayout->addWidget(m_index);
     panelLayout->addWidget(m_topics);
-    m_panel->setMaximumWidth(300);
+    // Wide enough for the longest topic, so that every name shows whole.
+    m_topics->setMinimumWidth(m_topics->sizeHintForColumn(0) + 2 * m_topics->frameWidth()
+                              + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     m_panel->hide();
 
     auto* bar = new QHBoxLayout;
@@ -149,13 +153,12 @@ void TMDIChild9::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     TGlobals& g = globals();
     navigate(g.HelpPagePath);
-    setWindowTitle(QStringLiteral("Help with ") + g.HelpPagePath.left(g.HelpPagePath.size() - 4));
+    showTitle();
     g.HelpLeft = corrected(g.HelpLeft, 1000, 100);
     g.HelpTop = corrected(g.HelpTop, 1000, 100);
     g.HelpHeight = corrected(g.HelpHeight, 2000, 250);
     g.HelpWidth = corrected(g.HelpWidth, 2000, 250);
-    move(g.HelpLeft, g.HelpTop);
-    resize(g.HelpWidth, g.HelpHeight);
+    WindowPlace::placeOnScreen(this, QRect(g.HelpLeft, g.HelpTop, g.HelpWidth, g.HelpHeight));
     g.HelpWindowOpen = true;
     m_panel->hide();
     const QString colors = QStringLiteral("background-color: %1; color: %2;")
@@ -189,6 +192,17 @@ void TMDIChild9::navigate(const QString& page)
 void TMDIChild9::WebBrowser1NavigateComplete(const QUrl& address)
 {
     m_shown = address.toLocalFile();
+    showTitle();
+}
+
+// The caption names the topic by the title of its page; a page without one, by its file name.
+void TMDIChild9::showTitle()
+{
+    QString topic = m_browser->documentTitle().simplified();
+    if (topic.isEmpty()) {
+        topic = QFileInfo(m_shown).completeBaseName();
+    }
+    setWindowTitle(QStringLiteral("Help with ") + topic);
 }
 
 void TMDIChild9::closeEvent(QCloseEvent* event)

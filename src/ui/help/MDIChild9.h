@@ -46,6 +46,7 @@ private slots:
 private:
     void navigate(const QString& page);
     void showAgain();
+    void showTitle();
 
     HelpBrowser* m_browser;
     QWidget* m_panel;

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -66,7 +67,7 @@ private slots:
         QVERIFY(help && help->isVisible());
         QCOMPARE(pageName(help), QStringLiteral("Index.Htm"));
         QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Varnadesk")));
-        QCOMPARE(help->windowTitle(), QStringLiteral("Help with ") + m_f->folder.path() + QStringLiteral("/Help/Index"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Help with Varnadesk Help"));
         GuiFixture::trigger(&main, QStringLiteral("HelpTableofContents1"));
         QCOMPARE(main.helpWindow(), help);
 
@@ -74,6 +75,7 @@ private slots:
         GuiFixture::click(main.bookWindow(), QStringLiteral("THelpBtn"));
         activate(help);
         QCOMPARE(pageName(help), QStringLiteral("creating_and_maintaining_addrBooks.htm"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Help with Creating and Maintaining Address Books"));
         QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("address book"), Qt::CaseInsensitive));
     }
 
@@ -83,12 +85,21 @@ private slots:
         QCOMPARE(globals().HelpLeft, 1500);
         main.ShowHelp(QStringLiteral("Index.Htm"));
         TMDIChild9* help = main.helpWindow();
-        QCOMPARE(help->pos(), QPoint(100, 100));
-        QCOMPARE(help->height(), 1400);
-        help->close();
-        QVERIFY(!globals().HelpWindowOpen);
         QCOMPARE(globals().HelpLeft, 100);
         QCOMPARE(globals().HelpHeight, 1400);
+        // 100, 100 with 1000 by 1400 does not fit the screen: the window opens as large as it can, inside it.
+        const QRect screen = help->screen()->availableGeometry();
+        const QSize room = screen.size() - (help->frameGeometry().size() - help->size());
+        QCOMPARE(help->size(), QSize(1000, 1400).boundedTo(room));
+        QVERIFY(screen.contains(help->frameGeometry()));
+        help->move(20, 30);
+        help->resize(300, 200);
+        help->close();
+        QVERIFY(!globals().HelpWindowOpen);
+        QCOMPARE(globals().HelpLeft, 20);
+        QCOMPARE(globals().HelpTop, 30);
+        QCOMPARE(globals().HelpHeight, 200);
+        QCOMPARE(globals().HelpWidth, 300);
     }
 
     void theIndexBoxSelectsTheFirstTopicThatBeginsSo()
@@ -104,6 +115,10 @@ private slots:
         QCOMPARE(topics->currentItem()->text(), QStringLiteral("Printing Form Letters"));
         emit topics->itemDoubleClicked(topics->currentItem());
         QCOMPARE(pageName(help), QStringLiteral("printing_name_and_address_form_l.htm"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Help with Creating and Printing Form Letters"));
+        // The topic list is wide enough for its longest name; a name also shows whole as the item's tip.
+        QVERIFY(topics->minimumWidth() > topics->sizeHintForColumn(0));
+        QCOMPARE(topics->item(1)->toolTip(), QStringLiteral("Creating and Using Name and Address Books"));
         QCOMPARE(Prompts::shown(), QStringList());
     }
 
@@ -123,6 +138,7 @@ private slots:
         main.ShowHelp(QStringLiteral("no_such_page.htm"));
         activate(help);
         QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Page not found")));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Help with no_such_page"));
         QCOMPARE(Prompts::shown(), QStringList());
     }
 

@@ -1,0 +1,10 @@
+#include "ui/common/AppIcon.h"
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icon/varnadesk-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
