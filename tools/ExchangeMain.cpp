@@ -2,6 +2,8 @@
 // schedules (iCalendar) of FOLDER/Tolvamer.Mdb, for scripts and backups. It calls the same code as the
 // organiser's File menu. A password, when the file has one, is read from standard input.
 
+#include "PasswordInput.h"
+
 #include "core/exchange/AddressExchange.h"
 #include "core/exchange/ScheduleExchange.h"
 #include "core/storage/ConnectionText.h"
@@ -10,9 +12,6 @@
 #include <QDir>
 #include <QStringList>
 #include <QTextStream>
-
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,25 +32,6 @@ int usage(QTextStream& err)
            "With --password the password of the database is read from standard input.\n"
            "An import adds everything or nothing. The exit status is 0 on success, 1 on failure, 2 on wrong use.\n";
     return kUsageError;
-}
-
-QString readPassword()
-{
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        QTextStream(stderr) << "Password: " << Qt::flush;
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        QTextStream(stderr) << "\n";
-    }
-    return line;
 }
 
 struct Request
@@ -100,7 +80,8 @@ QString connectionFor(const Request& request)
     if (!request.password) {
         return BaseConnectionString(database, request.folder);
     }
-    return LoginConnectionString(readPassword(), QStringLiteral("Admin"), database, request.folder);
+    const QString password = readHiddenLine("Password: ").value_or(QString());
+    return LoginConnectionString(password, QStringLiteral("Admin"), database, request.folder);
 }
 
 // The report of COMMAND; false when the command is unknown or lacks the book or schedule it needs.

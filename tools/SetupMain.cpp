@@ -4,6 +4,7 @@
 // shell's history would show them.
 
 #include "DatabaseSetup.h"
+#include "PasswordInput.h"
 
 #include "core/storage/Rekey.h"
 
@@ -11,7 +12,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <optional>
@@ -32,36 +32,15 @@ int usage(QTextStream& err)
     return kUsageError;
 }
 
-// One line of standard input, without its line end; with the terminal's echo off while it is typed.
-std::optional<QString> readLine(const char* prompt)
-{
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        QTextStream(stderr) << prompt << Qt::flush;
-    }
-    static QTextStream in(stdin); // one stream: a stream reads ahead, and a second one would miss those lines
-    QString line;
-    const bool read = in.readLineInto(&line);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        QTextStream(stderr) << "\n";
-    }
-    return read ? std::optional(line) : std::nullopt;
-}
-
 // A password to protect the file with; on a terminal it is typed twice, so that a slip cannot lock the user out.
 std::optional<QString> readNewPassword(QTextStream& err, const char* prompt, bool mayBeEmpty)
 {
-    const std::optional<QString> password = readLine(prompt);
+    const std::optional<QString> password = readHiddenLine(prompt);
     if (!password || (!mayBeEmpty && password->isEmpty())) {
         err << "A password is needed on standard input.\n";
         return std::nullopt;
     }
-    if (isatty(STDIN_FILENO) && readLine("Again: ") != password) {
+    if (isatty(STDIN_FILENO) && readHiddenLine("Again: ") != password) {
         err << "The two passwords differ.\n";
         return std::nullopt;
     }
@@ -89,7 +68,7 @@ int create(const QString& folder, bool protect, QTextStream& out, QTextStream& e
 
 int rekey(const QString& folder, QTextStream& out, QTextStream& err)
 {
-    const std::optional<QString> current = readLine("Current password (none: Enter): ");
+    const std::optional<QString> current = readHiddenLine("Current password (none: Enter): ");
     const std::optional<QString> next = current ? readNewPassword(err, "New password (none: Enter): ", true)
                                                 : std::nullopt;
     if (!next) {
