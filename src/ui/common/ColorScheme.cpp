@@ -41,8 +41,8 @@ QString listRules(const TGlobals& g)
     rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n").arg(kLists, name(g.ListColor), name(g.ListTextColor));
     rules += QStringLiteral("QListView, QComboBox { border: 1px solid %1; border-radius: 2px; }\n"
                             "QComboBox { padding: 1px 4px; }\n"
-                            "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 16px; "
-                            "border-left: 1px solid %1; background: %2; }\n"
+                            "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; "
+                            "width: 16px; border-left: 1px solid %1; background: %2; }\n"
                             "QComboBox::down-arrow { image: url(:/look/arrow-down.png); }\n")
                  .arg(edge(g.ListColor), gradient(g.ButtonColorEnd, g.ButtonColorStart, false));
     rules += QStringLiteral("QTreeView:disabled, QListView:disabled, QTableView:disabled, QComboBox:disabled "

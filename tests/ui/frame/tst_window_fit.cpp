@@ -77,8 +77,10 @@ private slots:
         m_f->folder.writeFile(QStringLiteral("Options.INI"), optionsWith(saved, QRect(100, 100, 1000, 1400)));
         TAddrBook1& main = m_f->mainWindow();
         QCOMPARE(main.frameGeometry(), opened);
-        const QList<QByteArray> shown{QByteArray::number(main.x()) + '\r', QByteArray::number(main.y()) + '\r',
-                                      QByteArray::number(main.height()) + '\r', QByteArray::number(main.width()) + '\r'};
+        QList<QByteArray> shown;
+        for (int value : {main.x(), main.y(), main.height(), main.width()}) {
+            shown << QByteArray::number(value) + '\r';
+        }
         main.close();
         // What is stored at close is where the window was, not the place that did not fit.
         const QList<QByteArray> lines = m_f->folder.readFile(QStringLiteral("Options.INI")).split('\n');
