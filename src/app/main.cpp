@@ -12,6 +12,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("A Varnadesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("A Varnadesk"));
     QApplication::setWindowIcon(applicationIcon());
+    // On Wayland the desktop ties the window to its menu entry, and so to the entry's icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnadesk.Varnadesk"));
     auto* splash = new TLoadForm1;
     splash->show();
     splash->repaint();
