@@ -102,7 +102,6 @@ struct RecordDescription
     bool findOnEnter = true; // Enter in the search box searches
     QString findHint{};
     QString findLabel{};
-    bool findLabelAlwaysShown = false;
     bool addFocusesKey = true;
     bool refreshOnAddAndDelete = true;
     TreeRebuild rebuild = TreeRebuild::None;

@@ -10,6 +10,7 @@
 #include "core/text/DisplayText.h"
 #include "core/text/PhoneFormat.h"
 #include "ui/common/Choosers.h"
+#include "ui/common/ColorScheme.h"
 #include "ui/common/DoubleClick.h"
 #include "ui/common/MemoKeys.h"
 
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -58,6 +60,45 @@ void giveAccessKey(AccessKeys& keys, QLabel* label, QWidget* field, const FieldD
         label->setText(keys.mark(label->text()));
         label->setBuddy(field);
     }
+}
+
+// A date stamp as wide as the widest stamp it can show: the form keeps its width when a stamp appears
+// after Save or changes from row to row.
+class StampLabel : public QLabel
+{
+public:
+    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(widestStamp()); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint().expandedTo(widestStamp()); }
+
+private:
+    // Every digit drawn as the font's widest one, with a two-digit hour in the morning and in the evening.
+    QSize widestStamp() const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        QChar widest = u'0';
+        for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+            widest = metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest) ? QChar(digit) : widest;
+        }
+        int width = 0;
+        for (int hour : {10, 22}) {
+            QString text = displayDateTime(QDateTime(QDate(2000, 12, 28), QTime(hour, 58, 58)));
+            for (QChar& character : text) {
+                character = character.isDigit() ? widest : character;
+            }
+            // Measured both ways, as the label's own size hint may round its text's width up.
+            width = std::max({width, metrics.horizontalAdvance(text), metrics.boundingRect(text).width()});
+        }
+        const QMargins margins = contentsMargins();
+        return {width + margins.left() + margins.right() + 2 * margin(), metrics.height()};
+    }
+};
+
+// Keeps the place of a control that shows only at times, so that the form never changes its width.
+void keepPlaceWhenHidden(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
 }
 
 bool typedThenStored(FieldKind kind)
@@ -190,6 +231,8 @@ void RecordWindow::buildMenus(QVBoxLayout* layout)
     }
 }
 
+// The fields in a grid inside a scroll area: a window smaller than the form scrolls rather than squashing
+// its labels and fields.
 QWidget* RecordWindow::buildForm()
 {
     auto* form = new QWidget;
@@ -198,7 +241,16 @@ QWidget* RecordWindow::buildForm()
     int row = -1;
     int column = 0;
     int memoRow = -1;
+    QHBoxLayout* stamps = nullptr;
     for (const FieldDescription& described : m_description.fields) {
+        if (described.kind == FieldKind::Display) {
+            if (described.line < 0 || !stamps) {
+                stamps = addStampLine(grid, ++row);
+            }
+            addStamp(stamps, described);
+            continue;
+        }
+        stamps = nullptr;
         const bool captioned = described.kind != FieldKind::Check;
         QLabel* label = nullptr;
         if (described.line < 0) {
@@ -220,28 +272,64 @@ QWidget* RecordWindow::buildForm()
             m_picture = new QLabel;
             m_picture->setObjectName(QStringLiteral("Image1"));
             m_picture->setFixedSize(36, 36);
+            keepPlaceWhenHidden(m_picture);
             m_picture->hide();
             grid->addWidget(m_picture, row, column++);
         }
     }
     if (m_description.hasFind) {
-        m_searchLabel = new QLabel(keys.mark(m_description.findLabel));
-        m_searchLabel->setObjectName(QStringLiteral("FindLabel"));
-        m_searchLabel->setProperty("searchLabel", true);
-        m_search = new QLineEdit;
-        m_search->setObjectName(QStringLiteral("Edit2"));
-        m_search->setToolTip(m_description.findHint);
-        connect(m_search, &QLineEdit::returnPressed, this, &RecordWindow::SearchKeyDown);
-        m_searchLabel->setBuddy(m_search);
-        grid->addWidget(m_searchLabel, ++row, 0);
-        grid->addWidget(m_search, row, 1);
-        m_searchLabel->setVisible(m_description.findLabelAlwaysShown);
-        m_search->hide();
+        buildSearch(grid, ++row, keys);
     }
     // The memo takes the height the window has beyond its other fields; without one, the space stays below them.
     grid->setRowStretch(memoRow >= 0 ? memoRow : row + 1, 1);
     grid->setColumnStretch(1, 1);
-    return form;
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("FormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(form);
+    // The window's colours show through: neither the scroll area nor the form paints a background of its own.
+    scroll->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    return scroll;
+}
+
+// A line of date stamps across the form, each stamp right beside its label however wide the columns above.
+QHBoxLayout* RecordWindow::addStampLine(QGridLayout* grid, int row)
+{
+    auto* line = new QHBoxLayout;
+    line->addStretch(1);
+    grid->addLayout(line, row, 0, 1, -1);
+    return line;
+}
+
+void RecordWindow::addStamp(QHBoxLayout* line, const FieldDescription& described)
+{
+    const int end = line->count() - 1;
+    if (end > 0) {
+        line->insertSpacing(end, 2 * line->spacing() + 12);
+    }
+    line->insertWidget(line->count() - 1, new QLabel(described.label));
+    line->insertWidget(line->count() - 1, makeField(described));
+}
+
+// The search label and box, hidden together until Find; their place is kept so that the form does not widen.
+void RecordWindow::buildSearch(QGridLayout* grid, int row, AccessKeys& keys)
+{
+    m_searchLabel = new QLabel(keys.mark(m_description.findLabel));
+    m_searchLabel->setObjectName(QStringLiteral("FindLabel"));
+    m_searchLabel->setProperty(ColorScheme::kSearchLabelProperty, true);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("Edit2"));
+    m_search->setToolTip(m_description.findHint);
+    connect(m_search, &QLineEdit::returnPressed, this, &RecordWindow::SearchKeyDown);
+    m_searchLabel->setBuddy(m_search);
+    grid->addWidget(m_searchLabel, row, 0);
+    grid->addWidget(m_search, row, 1);
+    for (QWidget* widget : {static_cast<QWidget*>(m_searchLabel), static_cast<QWidget*>(m_search)}) {
+        keepPlaceWhenHidden(widget);
+        widget->hide();
+    }
 }
 
 QWidget* RecordWindow::makeField(const FieldDescription& described)
@@ -291,7 +379,7 @@ QWidget* RecordWindow::makeField(const FieldDescription& described)
         });
         widget = choices;
     } else if (described.kind == FieldKind::Display) {
-        widget = new QLabel;
+        widget = new StampLabel;
     } else {
         auto* line = new QLineEdit;
         if (described.kind == FieldKind::Phone) {

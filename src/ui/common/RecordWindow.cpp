@@ -61,6 +61,9 @@ RecordWindow::RecordWindow(QWidget* parent, RecordDescription described)
 {
     setObjectName(m_description.objectName);
     setWindowTitle(m_description.caption);
+    // A subclass of QWidget paints its style sheet's background only when asked to: without it, a record
+    // window inside a child window of the frame would show the child window's plain grey behind its labels.
+    setAttribute(Qt::WA_StyledBackground);
     m_rows->setObjectName(QStringLiteral("ADODataSet1"));
     auto* layout = new QVBoxLayout(this);
     buildMenus(layout);

@@ -8,7 +8,10 @@
 #include <map>
 #include <optional>
 
+class AccessKeys;
 class DataSet;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -108,6 +111,9 @@ private:
     void addShortcut(const QKeySequence& keys, void (RecordWindow::*slot)());
     void buildMenus(class QVBoxLayout* layout);
     QWidget* buildForm();
+    static QHBoxLayout* addStampLine(QGridLayout* grid, int row);
+    void addStamp(QHBoxLayout* line, const FieldDescription& field);
+    void buildSearch(QGridLayout* grid, int row, AccessKeys& keys);
     QWidget* makeField(const FieldDescription& field);
     void bindField(const FieldDescription& field, QWidget* widget);
 

@@ -26,7 +26,6 @@ TSchdMain1::TSchdMain1(QWidget* parent)
           .hasFind = true,
           .findHint = QStringLiteral("Find Schedule"),
           .findLabel = QStringLiteral("Enter approximate Schedule  Name:"),
-          .findLabelAlwaysShown = true,
           .rebuild = TreeRebuild::Schedules,
           .closesTableOnClose = true,
           .helpTopic = QStringLiteral("creating_schedules.htm"),

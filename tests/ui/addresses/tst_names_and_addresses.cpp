@@ -1,6 +1,7 @@
 #include "GuiFixture.h"
 
 #include "core/navigation/NavigationModel.h"
+#include "core/state/ColorRoles.h"
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
 #include "ui/addresses/Address.h"
@@ -9,6 +10,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -300,6 +303,33 @@ private slots:
         const int small = commentsHeightAt(800);
         const int large = commentsHeightAt(1100);
         QVERIFY2(large - small >= 290, qPrintable(QStringLiteral("%1 -> %2").arg(small).arg(large)));
+    }
+
+    // A dark scheme with white labels: the labels stand on the scheme's colour, not on the child window's grey.
+    void theLabelsStandOnTheSchemesColour()
+    {
+        const qint32 dark = 0x402010;
+        globals().WindowColorStart = dark;
+        globals().WindowColorEnd = dark;
+        globals().WindowTextColor = 0xFFFFFF;
+        TAddress1* window = open("Family");
+        QWidget* child = window->parentWidget();
+        QCoreApplication::processEvents();
+        const QImage shot = child->grab().toImage();
+        const QColor expected = colorFromValue(dark);
+        int checked = 0;
+        for (const char* field : {"DBEdit2", "DBEdit5", "DBMemo1"}) {
+            QLabel* label = nullptr;
+            for (QLabel* candidate : window->findChildren<QLabel*>()) {
+                label = candidate->buddy() && candidate->buddy()->objectName() == QLatin1String(field) ? candidate : label;
+            }
+            QVERIFY(label);
+            for (const QPoint corner : {QPoint(0, 0), QPoint(label->width() - 1, 0)}) {
+                QCOMPARE(shot.pixelColor(label->mapTo(child, corner)), expected);
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 6);
     }
 
 private:

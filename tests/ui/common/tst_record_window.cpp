@@ -17,9 +17,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QImage>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -656,7 +660,136 @@ private slots:
         QCOMPARE(memo->toPlainText(), QStringLiteral("ab\tc"));
     }
 
+    void formsScrollInsteadOfCuttingTheirLabels_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QSize>("size");
+        for (const char* which : {"book", "type", "schedule", "personal", "notes", "address"}) {
+            QTest::addRow("%s, as it opens", which) << which << QSize();
+            QTest::addRow("%s, tiled small", which) << which << QSize(300, 220);
+        }
+    }
+
+    void formsScrollInsteadOfCuttingTheirLabels()
+    {
+        QFETCH(QString, which);
+        QFETCH(QSize, size);
+        m_f->mainWindow().resize(800, 605);
+        const OpenedWindow opened = open(which);
+        if (size.isValid()) {
+            opened.closeBox->resize(size);
+        }
+        QCoreApplication::processEvents();
+        auto* scroll = opened.window->findChild<QScrollArea*>(QStringLiteral("FormScroll"));
+        QVERIFY(scroll);
+        QWidget* form = scroll->widget();
+        QVERIFY(form->width() >= form->minimumSizeHint().width());
+        QVERIFY(form->height() >= form->minimumSizeHint().height());
+        if (form->height() > scroll->viewport()->height()) {
+            QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        }
+        if (form->width() > scroll->viewport()->width()) {
+            QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+        }
+        int labels = 0;
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            const QString text = QString(label->text()).remove(u'&');
+            if (label->isVisibleTo(form) && !text.isEmpty()) {
+                ++labels;
+                QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(text), qPrintable(text));
+            }
+        }
+        QVERIFY(labels >= 4);
+        for (const char* stamp : {"DBText5", "DBText4"}) {
+            QVERIFY(beside(opened.window->findChild<QLabel*>(QString::fromLatin1(stamp))));
+        }
+    }
+
+    void formsKeepTheirWidthWhenThingsAppear_data()
+    {
+        QTest::addColumn<QString>("which");
+        for (const char* which : {"book", "schedule", "notes", "address"}) {
+            QTest::newRow(which) << which;
+        }
+    }
+
+    // The search box, an icon's picture, a new row without stamps and the stamps of a saved row.
+    void formsKeepTheirWidthWhenThingsAppear()
+    {
+        QFETCH(QString, which);
+        const OpenedWindow opened = open(which);
+        QWidget* form = opened.window->findChild<QScrollArea*>(QStringLiteral("FormScroll"))->widget();
+        const auto width = [form] {
+            QCoreApplication::processEvents();
+            return std::pair{form->sizeHint().width(), form->width()};
+        };
+        const auto before = width();
+        if (auto* box = opened.window->findChild<QLineEdit*>(QStringLiteral("Edit2"))) {
+            GuiFixture::click(opened.window, QStringLiteral("TFindBtn"));
+            QVERIFY(box->isVisible());
+            QCOMPARE(width(), before);
+        }
+        if (auto* icon = opened.window->findChild<QLabel*>(QStringLiteral("Image1")); icon && which != u"address") {
+            const QString picture = m_f->folder.filePath(QStringLiteral("icon.png"));
+            QImage image(32, 32, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QVERIFY(image.save(picture));
+            typeInto(opened.window, QStringLiteral("DBEdit3"), picture);
+            QVERIFY(icon->isVisible());
+            QCOMPARE(width(), before);
+        }
+        GuiFixture::click(opened.window, QStringLiteral("TAddBtn"));
+        QCOMPARE(width(), before);
+        GuiFixture::click(opened.window, QStringLiteral("TCancelBtn"));
+        typeInto(opened.window, opened.typed, QStringLiteral("A much longer text than any before it"));
+        GuiFixture::click(opened.window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        QVERIFY(!opened.window->findChild<QLabel*>(QStringLiteral("DBText4"))->text().isEmpty());
+        QCOMPARE(width(), before);
+    }
+
+    void theSearchLabelShowsOnlyWithItsBox_data()
+    {
+        QTest::addColumn<QString>("which");
+        for (const char* which : {"book", "schedule", "address"}) {
+            QTest::newRow(which) << which;
+        }
+    }
+
+    void theSearchLabelShowsOnlyWithItsBox()
+    {
+        QFETCH(QString, which);
+        const OpenedWindow opened = open(which);
+        auto* box = opened.window->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        QLabel* label = nullptr;
+        for (QLabel* candidate : opened.window->findChildren<QLabel*>()) {
+            label = candidate->buddy() == box ? candidate : label;
+        }
+        QVERIFY(label);
+        QVERIFY(box->isHidden());
+        QVERIFY(label->isHidden());
+        GuiFixture::click(opened.window, QStringLiteral("TFindBtn"));
+        QVERIFY(box->isVisible());
+        QVERIFY(label->isVisible());
+    }
+
 private:
+    // Whether the date stamp STAMP sits right after its label on the same line, as one reads them.
+    static bool beside(QLabel* stamp)
+    {
+        QWidget* form = stamp->parentWidget();
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            const QRect caption = label->geometry();
+            const QRect shown = stamp->geometry();
+            const int gap = shown.left() - caption.right();
+            if (label != stamp && caption.top() == shown.top() && gap > 0 && gap <= 12
+                && label->text().endsWith(u':')) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Makes the window that holds WIDGET the active one, as the user's click would: keys reach only it.
     static void activate(QWidget* widget)
     {
