@@ -146,6 +146,8 @@ ExchangeReport importVCard(const QString& connectionText, const QString& book, c
     VCardReader reader;
     ExchangeReport report;
     std::vector<ImportedAddress> addresses;
+    // Room for every card at once: growing a vector of many addresses would move them all time and again.
+    addresses.reserve(size_t(bytes.count("BEGIN:VCARD")));
     int number = 0;
     // Each card becomes an address as soon as it is read; nothing is stored unless the whole file reads.
     const bool read = reader.readEach(bytes, [&](const VCard& card) {

@@ -5,6 +5,8 @@
 #include "core/storage/Database.h"
 #include "core/storage/Schema.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,7 @@ QString quotedColumns(const QStringList& columns)
 }
 
 // A stored value as the exchanges hold it: numbers stay numbers, flags become bool, the birthday a date.
-QVariant exchangedValue(const schema::Column& column, const QVariant& stored)
+QVariant exchangedValue(const schema::Column& column, QVariant stored)
 {
     if (stored.isNull()) {
         return {};
@@ -61,6 +63,49 @@ QVariant storedForm(const schema::Column& column, int index, const ImportedAddre
                      .arg(column.length);
     }
     return stored.value;
+}
+
+// Binds the value COLUMN (held at INDEX) of ADDRESS takes in the table to parameter PARAMETER. Texts that fit
+// (held in UTF8), numbers and flags, as they come from the files, are bound directly; anything else goes the long
+// way.
+void bindStored(SqlStatement& add, int parameter, const schema::Column& column, int index,
+                const ImportedAddress& address, QByteArray& utf8, QStringList& notes)
+{
+    const QVariant& value = address.values.at(index);
+    sqlite3_stmt* statement = add.handle();
+    if (!value.isValid()) {
+        sqlite3_bind_null(statement, parameter);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        const bool fits = column.type == schema::ColumnType::Memo ||
+                          (column.type == schema::ColumnType::Text && text.size() <= column.length);
+        if (fits) {
+            // UTF8 is kept until the row is stored, so SQLite need not copy it.
+            utf8 = text.toUtf8();
+            sqlite3_bind_text(statement, parameter, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+            return;
+        }
+        break;
+    }
+    case QMetaType::Double:
+        if (column.type == schema::ColumnType::Double) {
+            sqlite3_bind_double(statement, parameter, value.toDouble());
+            return;
+        }
+        break;
+    case QMetaType::Bool:
+        if (column.type == schema::ColumnType::YesNo) {
+            sqlite3_bind_int64(statement, parameter, value.toBool() ? 1 : 0);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    add.bind(parameter, storedForm(column, index, address, notes));
 }
 
 // A file name made of the person's name, safe on every file system.
@@ -178,6 +223,11 @@ bool AddressTable::insert(const QString& book, std::vector<ImportedAddress>& add
                          QStringLiteral("INSERT INTO Addresses (%1) VALUES (%2)")
                              .arg(quotedColumns(all), QStringList(all.size(), QStringLiteral("?")).join(u',')));
         const QString now = dateTimeText(Clock::now());
+        std::vector<QByteArray> texts(size_t(columns.size())); // the row's texts, bound without a copy
+        // The book and the dates are the same for every row; a rewind keeps them bound.
+        add.bind(int(columns.size()) + 1, book);
+        add.bind(int(columns.size()) + 2, now);
+        add.bind(int(columns.size()) + 3, now);
         for (ImportedAddress& address : addresses) {
             if (!address.picture.isEmpty()) {
                 address.values.insert(QStringLiteral("PicturePath"), savePicture(address, pictures, notes));
@@ -187,11 +237,8 @@ bool AddressTable::insert(const QString& book, std::vector<ImportedAddress>& add
                 }
             }
             for (int index = 0; index < columns.size(); ++index) {
-                add.bind(index + 1, storedForm(*kinds[size_t(index)], index, address, notes));
+                bindStored(add, index + 1, *kinds[size_t(index)], index, address, texts[size_t(index)], notes);
             }
-            add.bind(int(columns.size()) + 1, book);
-            add.bind(int(columns.size()) + 2, now);
-            add.bind(int(columns.size()) + 3, now);
             if (!add.run()) {
                 failure = QStringLiteral("%1 cannot be stored: %2").arg(address.label, add.error());
                 break;

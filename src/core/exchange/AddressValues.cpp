@@ -16,10 +16,15 @@ const QStringList& heldColumns()
 
 int AddressValues::indexOf(const QString& column)
 {
-    // A few dozen short names: comparing them is quicker than hashing the one looked for.
+    // A few dozen short names: comparing them is quicker than hashing the one looked for, the more so when
+    // their sizes and last letters, which tell most apart, are compared first.
+    if (column.isEmpty()) {
+        return -1;
+    }
     const QStringList& columns = heldColumns();
     for (int index = 0; index < kColumns; ++index) {
-        if (columns[index] == column) {
+        const QString& held = columns[index];
+        if (held.size() == column.size() && held.back() == column.back() && held == column) {
             return index;
         }
     }
@@ -30,6 +35,12 @@ QVariant AddressValues::value(const QString& column) const
 {
     const int index = indexOf(column);
     return index < 0 ? QVariant() : m_values[size_t(index)];
+}
+
+bool AddressValues::contains(const QString& column) const
+{
+    const int index = indexOf(column);
+    return index >= 0 && m_values[size_t(index)].isValid();
 }
 
 void AddressValues::insert(const QString& column, const QVariant& value)
@@ -137,11 +148,18 @@ QVariant parse(const QString& text, QString* extension)
         }
         number = number.left(marker);
     }
-    const QString digits = digitsOf(number);
-    if (digits.isEmpty() || digits.size() > kMaxDigits) {
-        return {};
+    // Built digit by digit: a number of at most 15 digits is exact in a double at every step.
+    double value = 0;
+    int count = 0;
+    for (const QChar c : number) {
+        if (c.isDigit()) {
+            if (++count > kMaxDigits) {
+                return {};
+            }
+            value = value * 10 + c.digitValue();
+        }
     }
-    return QVariant(digits.toDouble());
+    return count == 0 ? QVariant() : QVariant(value);
 }
 
 QString digits(const QVariant& number)

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <array>
+#include <utility>
 
 // One address as the exchange formats carry it: values by the column names of Addresses, without its ID
 // and its date stamps. Texts are QString, telephone numbers double, the card and gift flags bool, the
@@ -20,13 +21,14 @@ public:
     static int indexOf(const QString& column);
 
     QVariant value(const QString& column) const;
-    bool contains(const QString& column) const { return value(column).isValid(); }
+    bool contains(const QString& column) const;
     // Sets COLUMN; an invalid value removes it. A column that is not exchanged is ignored.
     void insert(const QString& column, const QVariant& value);
     void remove(const QString& column) { insert(column, QVariant()); }
 
     const QVariant& at(int index) const { return m_values[size_t(index)]; }
     void set(int index, const QVariant& value) { m_values[size_t(index)] = value; }
+    void set(int index, QVariant&& value) { m_values[size_t(index)] = std::move(value); }
 
 private:
     std::array<QVariant, kColumns> m_values;

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace ExchangeFile {
 
 namespace {
@@ -36,12 +38,10 @@ QByteArray asUtf8(const QByteArray& bytes)
 
 qsizetype binaryOffset(const QByteArray& bytes)
 {
-    for (qsizetype at = 0; at < bytes.size(); ++at) {
-        if (isBinaryByte(bytes[at])) {
-            return at;
-        }
-    }
-    return -1;
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    const char* const found = std::find_if(begin, end, isBinaryByte);
+    return found == end ? -1 : found - begin;
 }
 
 QByteArray readText(const QString& path, QString& error)

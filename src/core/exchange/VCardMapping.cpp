@@ -14,7 +14,8 @@ const QStringList kOwnTexts{QStringLiteral("ADTYPE"), QStringLiteral("SUBTYPE")}
 
 QString value(const AddressValues& values, const QString& column)
 {
-    return values.value(column).toString();
+    const int index = AddressValues::indexOf(column);
+    return index < 0 ? QString() : values.at(index).toString();
 }
 
 // Control characters other than line breaks and tabs have no place in an address.
@@ -103,21 +104,27 @@ void readAddress(const VCard& card, AddressValues& values, const QString& label,
     setText(values, QStringLiteral("COUNTRY"), parts.value(6));
 }
 
-QStringList phoneColumnsFor(const VCardProperty& tel)
+// The columns a telephone of TEL's type may take, the first free one winning.
+const QStringList& phoneColumnsFor(const VCardProperty& tel)
 {
+    static const QStringList kCar{QStringLiteral("CARPHONE")};
+    static const QStringList kFax{QStringLiteral("FAXNO")};
+    static const QStringList kWork{QStringLiteral("BUSIPHONE")};
+    static const QStringList kHome{QStringLiteral("HOMEPHONE")};
+    static const QStringList kAny{QStringLiteral("HOMEPHONE"), QStringLiteral("BUSIPHONE"), QStringLiteral("CARPHONE")};
     if (tel.hasType("CELL") || tel.hasType("CAR") || tel.hasType("MOBILE")) {
-        return {QStringLiteral("CARPHONE")};
+        return kCar;
     }
     if (tel.hasType("FAX")) {
-        return {QStringLiteral("FAXNO")};
+        return kFax;
     }
     if (tel.hasType("WORK")) {
-        return {QStringLiteral("BUSIPHONE")};
+        return kWork;
     }
     if (tel.hasType("HOME")) {
-        return {QStringLiteral("HOMEPHONE")};
+        return kHome;
     }
-    return {QStringLiteral("HOMEPHONE"), QStringLiteral("BUSIPHONE"), QStringLiteral("CARPHONE")};
+    return kAny;
 }
 
 void readPhones(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
@@ -127,10 +134,11 @@ void readPhones(const VCard& card, AddressValues& values, const QString& label, 
             continue;
         }
         QString extension;
-        const QVariant number = ExchangePhone::parse(tel.text(), &extension);
+        const QString text = tel.text();
+        const QVariant number = ExchangePhone::parse(text, &extension);
         if (!number.isValid()) {
             notes << QStringLiteral("%1: the telephone \"%2\" is no number of at most 15 digits; dropped.")
-                         .arg(label, tel.text());
+                         .arg(label, text);
             continue;
         }
         QString placed;
@@ -141,7 +149,7 @@ void readPhones(const VCard& card, AddressValues& values, const QString& label, 
             }
         }
         if (placed.isEmpty()) {
-            notes << QStringLiteral("%1: the further telephone \"%2\" was dropped.").arg(label, tel.text());
+            notes << QStringLiteral("%1: the further telephone \"%2\" was dropped.").arg(label, text);
             continue;
         }
         values.insert(placed, number);
@@ -161,8 +169,12 @@ void readEmails(const VCard& card, AddressValues& values, const QString& label, 
     QStringList preferred;
     QStringList others;
     for (const VCardProperty& email : card.properties) {
-        if (email.name == "EMAIL" && !email.text().trimmed().isEmpty()) {
-            (isPreferred(email) ? preferred : others) << email.text().trimmed();
+        if (email.name != "EMAIL") {
+            continue;
+        }
+        const QString address = email.text().trimmed();
+        if (!address.isEmpty()) {
+            (isPreferred(email) ? preferred : others) << address;
         }
     }
     const QStringList all = preferred + others;
@@ -176,14 +188,15 @@ void readEmails(const VCard& card, AddressValues& values, const QString& label, 
 void readBirthday(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
 {
     const VCardProperty* birthday = card.first("BDAY");
-    if (!birthday || birthday->text().trimmed().isEmpty()) {
+    const QString text = birthday ? birthday->text() : QString();
+    if (text.trimmed().isEmpty()) {
         return;
     }
-    const QDate date = ExchangeDate::parse(birthday->text());
+    const QDate date = ExchangeDate::parse(text);
     if (date.isValid()) {
         values.insert(QStringLiteral("BIRTHDATE"), date);
     } else {
-        notes << QStringLiteral("%1: the birthday \"%2\" is no full date; dropped.").arg(label, birthday->text());
+        notes << QStringLiteral("%1: the birthday \"%2\" is no full date; dropped.").arg(label, text);
     }
 }
 
@@ -191,8 +204,12 @@ void readNotes(const VCard& card, AddressValues& values)
 {
     QStringList texts;
     for (const VCardProperty& note : card.properties) {
-        if (note.name == "NOTE" && !note.text().isEmpty()) {
-            texts << withoutControls(note.text());
+        if (note.name != "NOTE") {
+            continue;
+        }
+        const QString text = note.text();
+        if (!text.isEmpty()) {
+            texts << withoutControls(text);
         }
     }
     if (!texts.isEmpty()) {
@@ -229,6 +246,7 @@ void readPhoto(const VCard& card, ImportedAddress& address, QStringList& notes)
         notes << QStringLiteral("%1: the picture is no JPEG, PNG, GIF or bitmap; dropped.").arg(address.label);
     } else {
         address.picture = bytes;
+        address.picture.detach(); // undecoded, the bytes would still lie in the file's buffer
         address.pictureSuffix = kind == "JPEG" ? QStringLiteral("jpg") : QString::fromLatin1(kind.toLower());
     }
 }
@@ -251,9 +269,7 @@ void readOwn(const VCard& card, AddressValues& values)
 QString labelOf(int number, const AddressValues& values)
 {
     const QString name =
-        QStringList{value(values, QStringLiteral("FIRSTNAME")), value(values, QStringLiteral("LASTNAME"))}
-            .join(u' ')
-            .trimmed();
+        (value(values, QStringLiteral("FIRSTNAME")) + u' ' + value(values, QStringLiteral("LASTNAME"))).trimmed();
     return name.isEmpty() ? QStringLiteral("card %1").arg(number)
                           : QStringLiteral("card %1 (%2)").arg(number).arg(name);
 }
@@ -294,11 +310,15 @@ QString escaped(const QString& text)
 
 QString structured(std::initializer_list<QString> parts)
 {
-    QStringList out;
+    QString out;
+    out.reserve(128);
     for (const QString& part : parts) {
-        out << escaped(part);
+        if (&part != parts.begin()) {
+            out += u';';
+        }
+        out += escaped(part);
     }
-    return out.join(u';');
+    return out;
 }
 
 // Folds a content line at 75 bytes, never inside a UTF-8 character, and ends it with CR LF.
@@ -326,9 +346,21 @@ void appendFolded(QByteArray& out, const QByteArray& line)
     out += "\r\n";
 }
 
-void appendLine(QByteArray& out, const QString& nameAndParams, const QString& value)
+// Appends NAMEANDPARAMS, a colon and VALUE straight to OUT; only a line too long to stand is taken back and folded.
+void appendLine(QByteArray& out, QByteArrayView nameAndParams, const QString& value)
 {
-    appendFolded(out, (nameAndParams + u':' + value).toUtf8());
+    constexpr qsizetype kWidth = 75;
+    const qsizetype start = out.size();
+    out += nameAndParams;
+    out += ':';
+    out += value.toUtf8();
+    if (out.size() - start <= kWidth) {
+        out += "\r\n";
+        return;
+    }
+    const QByteArray line = out.sliced(start);
+    out.truncate(start);
+    appendFolded(out, line);
 }
 
 QString phoneText(const QVariant& number)
@@ -342,27 +374,27 @@ void writePhones(QByteArray& out, const AddressValues& values, Version version)
     struct Phone
     {
         QString column;
-        QString type;
+        QByteArrayView v30; // the property's name and parameters in each version
+        QByteArrayView v40;
     };
-    static const std::array<Phone, 4> kPhones{{{QStringLiteral("HOMEPHONE"), QStringLiteral("home,voice")},
-                                               {QStringLiteral("BUSIPHONE"), QStringLiteral("work,voice")},
-                                               {QStringLiteral("FAXNO"), QStringLiteral("fax")},
-                                               {QStringLiteral("CARPHONE"), QStringLiteral("cell")}}};
+    static const std::array<Phone, 4> kPhones{
+        {{QStringLiteral("HOMEPHONE"), "TEL;TYPE=home,voice", "TEL;VALUE=text;TYPE=\"home,voice\""},
+         {QStringLiteral("BUSIPHONE"), "TEL;TYPE=work,voice", "TEL;VALUE=text;TYPE=\"work,voice\""},
+         {QStringLiteral("FAXNO"), "TEL;TYPE=fax", "TEL;VALUE=text;TYPE=\"fax\""},
+         {QStringLiteral("CARPHONE"), "TEL;TYPE=cell", "TEL;VALUE=text;TYPE=\"cell\""}}};
     for (const Phone& phone : kPhones) {
         const QVariant number = values.value(phone.column);
         if (ExchangePhone::digits(number).isEmpty()) {
             continue;
         }
         QString text = phoneText(number);
-        const QString extension = ExchangePhone::digits(values.value(QStringLiteral("BUSPHNEEXT")));
-        if (phone.column == u"BUSIPHONE" && !extension.isEmpty()) {
-            text += QStringLiteral(" x") + extension;
+        if (phone.column == u"BUSIPHONE") {
+            const QString extension = ExchangePhone::digits(values.value(QStringLiteral("BUSPHNEEXT")));
+            if (!extension.isEmpty()) {
+                text += QStringLiteral(" x") + extension;
+            }
         }
-        const QString& type = phone.type;
-        appendLine(out,
-                   four ? QStringLiteral("TEL;VALUE=text;TYPE=\"%1\"").arg(type)
-                        : QStringLiteral("TEL;TYPE=%1").arg(type),
-                   escaped(text));
+        appendLine(out, four ? phone.v40 : phone.v30, escaped(text));
     }
 }
 
@@ -370,26 +402,26 @@ void writeEmails(QByteArray& out, const AddressValues& values, Version version)
 {
     const bool four = version == Version::V40;
     if (!value(values, QStringLiteral("ADEMAIL1")).isEmpty()) {
-        appendLine(out, four ? QStringLiteral("EMAIL;PREF=1") : QStringLiteral("EMAIL;TYPE=internet,pref"),
+        appendLine(out, four ? "EMAIL;PREF=1" : "EMAIL;TYPE=internet,pref",
                    escaped(value(values, QStringLiteral("ADEMAIL1"))));
     }
     if (!value(values, QStringLiteral("ADEMAIL2")).isEmpty()) {
-        appendLine(out, four ? QStringLiteral("EMAIL") : QStringLiteral("EMAIL;TYPE=internet"),
+        appendLine(out, four ? "EMAIL" : "EMAIL;TYPE=internet",
                    escaped(value(values, QStringLiteral("ADEMAIL2"))));
     }
 }
 
 void writeAddress(QByteArray& out, const AddressValues& values)
 {
-    const QString zip = value(values, QStringLiteral("ZIP")) + (value(values, QStringLiteral("ZIPEXT")).isEmpty()
-                                                                    ? QString()
-                                                                    : u'-' + value(values, QStringLiteral("ZIPEXT")));
+    const QString extension = value(values, QStringLiteral("ZIPEXT"));
+    const QString zip =
+        extension.isEmpty() ? value(values, QStringLiteral("ZIP")) : value(values, QStringLiteral("ZIP")) + u'-' + extension;
     const QString adr =
         structured({QString(), value(values, QStringLiteral("ADDRESS2")), value(values, QStringLiteral("ADDRESS1")),
                     value(values, QStringLiteral("CITY")), value(values, QStringLiteral("STATE")), zip,
                     value(values, QStringLiteral("COUNTRY"))});
     if (adr != QStringLiteral(";;;;;;")) {
-        appendLine(out, QStringLiteral("ADR;TYPE=home"), adr);
+        appendLine(out, "ADR;TYPE=home", adr);
     }
 }
 
@@ -404,16 +436,28 @@ void writePicture(QByteArray& out, const QByteArray& picture, const QByteArray& 
     appendFolded(out, line);
 }
 
+// The birthday as VERSION writes it; the common years are built without a date pattern, which is slow to read.
+QString birthdayText(QDate day, Version version)
+{
+    const bool four = version == Version::V40;
+    if (day.year() < 1 || day.year() > 9999) {
+        return day.toString(four ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
+    }
+    return four ? QString::asprintf("%04d%02d%02d", day.year(), day.month(), day.day())
+                : QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
+}
+
 void writeOwn(QByteArray& out, const AddressValues& values)
 {
     for (const QString& column : AddressColumns::flags()) {
         if (values.value(column).toBool()) {
-            appendLine(out, QString::fromLatin1(kOwnPrefix) + column, QStringLiteral("1"));
+            appendLine(out, kOwnPrefix + column.toLatin1(), QStringLiteral("1"));
         }
     }
     for (const QString& column : kOwnTexts) {
-        if (!values.value(column).toString().isEmpty()) {
-            appendLine(out, QString::fromLatin1(kOwnPrefix) + column, escaped(values.value(column).toString()));
+        const QString text = value(values, column);
+        if (!text.isEmpty()) {
+            appendLine(out, kOwnPrefix + column.toLatin1(), escaped(text));
         }
     }
 }
@@ -469,29 +513,28 @@ QByteArray toCard(const AddressValues& values, Version version, const QByteArray
     out.reserve(512 + picture.size() * 4 / 3);
     out += "BEGIN:VCARD\r\n";
     out += version == Version::V40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
-    appendLine(out, QStringLiteral("N"),
+    appendLine(out, "N",
                structured({value(values, QStringLiteral("LASTNAME")), value(values, QStringLiteral("FIRSTNAME")),
                            value(values, QStringLiteral("MIDDLENAME")), value(values, QStringLiteral("SALUTATION")),
                            QString()}));
-    QStringList full;
+    QString full;
     for (const QString& column : {QStringLiteral("SALUTATION"), QStringLiteral("FIRSTNAME"),
                                   QStringLiteral("MIDDLENAME"), QStringLiteral("LASTNAME")}) {
-        if (!value(values, column).trimmed().isEmpty()) {
-            full << value(values, column).trimmed();
+        const QString part = value(values, column).trimmed();
+        if (!part.isEmpty()) {
+            full += full.isEmpty() ? part : u' ' + part;
         }
     }
-    appendLine(out, QStringLiteral("FN"), escaped(full.join(u' ')));
+    appendLine(out, "FN", escaped(full));
     writeAddress(out, values);
     writePhones(out, values, version);
     writeEmails(out, values, version);
     const QDate birthday = values.value(QStringLiteral("BIRTHDATE")).toDate();
     if (birthday.isValid()) {
-        appendLine(
-            out, QStringLiteral("BDAY"),
-            birthday.toString(version == Version::V40 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd")));
+        appendLine(out, "BDAY", birthdayText(birthday, version));
     }
     if (!value(values, QStringLiteral("COMMENTS")).isEmpty()) {
-        appendLine(out, QStringLiteral("NOTE"), escaped(value(values, QStringLiteral("COMMENTS"))));
+        appendLine(out, "NOTE", escaped(value(values, QStringLiteral("COMMENTS"))));
     }
     writePicture(out, picture, kind, version);
     writeOwn(out, values);

@@ -41,7 +41,7 @@ std::vector<QByteArrayView> physicalLines(QByteArrayView bytes)
 }
 
 // 2.1 lets a quoted-printable value go on after a line ending in "=", without the leading blank of a fold.
-bool isQuotedPrintable(const QByteArray& line)
+bool isQuotedPrintable(QByteArrayView line)
 {
     const qsizetype colon = line.indexOf(':');
     for (qsizetype at = 0; at + 16 <= colon; ++at) {
@@ -100,9 +100,14 @@ QString decodedText(const QByteArray& bytes, const QByteArray& charset)
     return text;
 }
 
+bool isEscaped(QStringView text)
+{
+    return text.contains(u'\\') || text.contains(u'\r');
+}
+
 QString unescaped(QStringView text)
 {
-    if (!text.contains(u'\\') && !text.contains(u'\r')) {
+    if (!isEscaped(text)) {
         return text.toString();
     }
     QString plain;
@@ -127,22 +132,28 @@ QString unescaped(QStringView text)
     return plain;
 }
 
+// TEXT itself when it holds no escape, so that the common value is not copied.
+QString unescaped(QString&& text)
+{
+    return isEscaped(text) ? unescaped(QStringView(text)) : std::move(text);
+}
+
 } // namespace
 
-bool VCardProperty::hasType(const QByteArray& type) const
+bool VCardProperty::hasType(QByteArrayView type) const
 {
     for (const auto& [key, entry] : params) {
-        if (entry == type && key == "TYPE") {
+        if (QByteArrayView(entry) == type && key == "TYPE") {
             return true;
         }
     }
     return false;
 }
 
-QByteArray VCardProperty::firstParam(const QByteArray& wanted) const
+QByteArray VCardProperty::firstParam(QByteArrayView wanted) const
 {
     for (const auto& [key, entry] : params) {
-        if (key == wanted) {
+        if (QByteArrayView(key) == wanted) {
             return entry;
         }
     }
@@ -175,6 +186,7 @@ QStringList VCardProperty::components() const
 {
     const QString raw = rawText();
     QStringList parts;
+    parts.reserve(8);
     qsizetype start = 0;
     for (qsizetype at = 0; at < raw.size(); ++at) {
         if (raw[at] == u'\\') {
@@ -188,10 +200,10 @@ QStringList VCardProperty::components() const
     return parts;
 }
 
-const VCardProperty* VCard::first(const QByteArray& name) const
+const VCardProperty* VCard::first(QByteArrayView name) const
 {
     for (const VCardProperty& property : properties) {
-        if (property.name == name) {
+        if (QByteArrayView(property.name) == name) {
             return &property;
         }
     }
@@ -199,21 +211,29 @@ const VCardProperty* VCard::first(const QByteArray& name) const
 }
 
 // A parameter as "TYPE=home,voice", "TYPE=\"home,voice\"" or a 2.1 bare "HOME": one entry per value, upper case.
-void addParam(VCardProperty& property, const QByteArray& param)
+void addParam(VCardProperty& property, QByteArrayView param)
 {
     const qsizetype equals = param.indexOf('=');
     if (equals < 0) {
-        const QByteArray bare = param.trimmed().toUpper();
+        const QByteArray bare = param.trimmed().toByteArray().toUpper();
         const bool encoding = bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT";
         property.params.append({encoding ? QByteArray("ENCODING") : QByteArray("TYPE"), bare});
         return;
     }
-    const QByteArray name = param.left(equals).trimmed().toUpper();
-    QByteArray values = param.mid(equals + 1).trimmed().toUpper();
+    const QByteArray name = param.first(equals).trimmed().toByteArray().toUpper();
+    QByteArray values = param.sliced(equals + 1).trimmed().toByteArray().toUpper();
     values.replace('"', QByteArray());
-    for (const QByteArray& value : values.split(',')) {
-        property.params.append({name, value.trimmed()});
+    if (!values.contains(',')) {
+        property.params.append({name, std::move(values).trimmed()}); // the common single value, kept as it is
+        return;
     }
+    const QByteArrayView all(values);
+    qsizetype start = 0;
+    for (qsizetype comma = all.indexOf(','); comma >= 0; comma = all.indexOf(',', start)) {
+        property.params.append({name, all.sliced(start, comma - start).trimmed().toByteArray()});
+        start = comma + 1;
+    }
+    property.params.append({name, all.sliced(start).trimmed().toByteArray()});
 }
 
 bool VCardReader::fail(int line, const QString& why)
@@ -222,15 +242,15 @@ bool VCardReader::fail(int line, const QString& why)
     return false;
 }
 
-bool VCardReader::parseLine(const QByteArray& logical, int line, VCardProperty& property)
+bool VCardReader::parseLine(QByteArrayView logical, int line, VCardProperty& property)
 {
     property.line = line;
     qsizetype at = 0;
     while (at < logical.size() && (isNameByte(logical[at]) || logical[at] == '.')) {
         ++at;
     }
-    const QByteArray fullName = logical.left(at);
-    property.name = fullName.mid(fullName.lastIndexOf('.') + 1).toUpper();
+    const QByteArrayView fullName = logical.first(at);
+    property.name = fullName.sliced(fullName.lastIndexOf('.') + 1).toByteArray().toUpper();
     if (property.name.isEmpty() || at == logical.size() || (logical[at] != ';' && logical[at] != ':')) {
         return fail(line, QStringLiteral("is not a vCard property: it should be a name, its parameters, a colon and "
                                          "a value."));
@@ -245,9 +265,11 @@ bool VCardReader::parseLine(const QByteArray& logical, int line, VCardProperty& 
         if (at == logical.size()) {
             return fail(line, QStringLiteral("has no colon before its value."));
         }
-        addParam(property, logical.mid(begin, at - begin));
+        addParam(property, logical.sliced(begin, at - begin));
     }
-    property.value = logical.mid(at + 1);
+    // The value stays in the bytes being read; readEach() copies it when those bytes are its own.
+    const QByteArrayView value = logical.sliced(at + 1);
+    property.value = QByteArray::fromRawData(value.data(), value.size());
     return true;
 }
 
@@ -255,8 +277,7 @@ bool VCardReader::addProperty(VCard& card, VCardProperty property, int& depth)
 {
     const bool begins = property.name == "BEGIN";
     const bool ends = property.name == "END";
-    const bool aboutCard = property.value.trimmed().toUpper() == "VCARD";
-    if ((begins || ends) && !aboutCard) {
+    if ((begins || ends) && QByteArrayView(property.value).trimmed().compare("VCARD", Qt::CaseInsensitive) != 0) {
         return fail(property.line, QStringLiteral("begins or ends something other than a card: this is not a vCard "
                                                   "file."));
     }
@@ -285,6 +306,11 @@ std::vector<VCard> VCardReader::read(const QByteArray& bytes)
 {
     std::vector<VCard> cards;
     const bool read = readEach(bytes, [&cards](VCard& card) {
+        // The cards outlive BYTES, so their values, which lie in it, are copied.
+        card.version.detach();
+        for (VCardProperty& property : card.properties) {
+            property.value.detach();
+        }
         cards.push_back(std::move(card));
         return true;
     });
@@ -305,17 +331,24 @@ bool VCardReader::readEach(const QByteArray& bytes, const std::function<bool(VCa
     size_t next = 0;
     while (next < lines.size()) {
         const int line = int(next + 1);
-        QByteArray logical = lines[next++].toByteArray();
-        const bool quotedPrintable = isQuotedPrintable(logical);
-        while (next < lines.size() && logical.size() <= kMaxLineBytes) {
-            if (quotedPrintable && logical.endsWith('=')) {
-                logical.chop(1);
-                logical.append(lines[next++]);
-            } else if (isFold(lines[next])) {
-                logical.append(lines[next++].sliced(1));
-            } else {
-                break;
+        const QByteArrayView first = lines[next++];
+        const bool quotedPrintable = isQuotedPrintable(first);
+        // The common line stands alone and is read where it lies; only a folded one is joined into a copy.
+        QByteArray joined;
+        QByteArrayView logical = first;
+        if (next < lines.size() && ((quotedPrintable && first.endsWith('=')) || isFold(lines[next]))) {
+            joined = first.toByteArray();
+            while (next < lines.size() && joined.size() <= kMaxLineBytes) {
+                if (quotedPrintable && joined.endsWith('=')) {
+                    joined.chop(1);
+                    joined.append(lines[next++]);
+                } else if (isFold(lines[next])) {
+                    joined.append(lines[next++].sliced(1));
+                } else {
+                    break;
+                }
             }
+            logical = joined;
         }
         if (logical.size() > kMaxLineBytes) {
             return fail(line, QStringLiteral("is longer than %1 MB.").arg(kMaxLineBytes / (1024 * 1024)));
@@ -324,7 +357,13 @@ bool VCardReader::readEach(const QByteArray& bytes, const std::function<bool(VCa
             continue;
         }
         VCardProperty property;
-        if (!parseLine(logical, line, property) || !addProperty(card, std::move(property), depth)) {
+        if (!parseLine(logical, line, property)) {
+            return false;
+        }
+        if (!joined.isEmpty()) {
+            property.value.detach(); // the joined line ends with this round
+        }
+        if (!addProperty(card, std::move(property), depth)) {
             return false;
         }
         if (depth == 0 && card.line > 0) { // the card just ended
@@ -332,7 +371,9 @@ bool VCardReader::readEach(const QByteArray& bytes, const std::function<bool(VCa
             if (!take(card)) {
                 return true;
             }
-            card = VCard();
+            card.version.clear();
+            card.line = 0;
+            card.properties.clear(); // keeps its room for the next card
         }
     }
     if (depth > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,9 +18,9 @@ struct VCardProperty
     QByteArray value;
     int line = 0; // where it begins in the file, from 1
 
-    bool hasType(const QByteArray& type) const;
+    bool hasType(QByteArrayView type) const;
     // The first value of parameter NAME; empty when the property has none.
-    QByteArray firstParam(const QByteArray& name) const;
+    QByteArray firstParam(QByteArrayView name) const;
 
     // The value's bytes after its transfer encoding (quoted-printable, base64), or the value itself.
     QByteArray decodedBytes() const;
@@ -38,7 +39,7 @@ struct VCard
     int line = 0;       // the line of its BEGIN:VCARD
     std::vector<VCardProperty> properties;
 
-    const VCardProperty* first(const QByteArray& name) const;
+    const VCardProperty* first(QByteArrayView name) const;
 };
 
 // Reads the cards of a .vcf file: versions 2.1, 3.0 and 4.0, folded lines, quoted-printable values with
@@ -53,14 +54,14 @@ public:
     // The cards of BYTES; on failure none, with error() telling which line is wrong and why.
     std::vector<VCard> read(const QByteArray& bytes);
     // Hands each card to TAKE as soon as it ends, for a reader of many cards that keeps none; TAKE returns
-    // false to stop. False with error() set when the file is unreadable: cards handed before then were
+    // false to stop. The values of a card handed over lie in BYTES, unless detached, and last only as long. False with error() set when the file is unreadable: cards handed before then were
     // read from a file that, as a whole, is not.
     bool readEach(const QByteArray& bytes, const std::function<bool(VCard&)>& take);
     QString error() const { return m_error; }
 
 private:
     bool fail(int line, const QString& why);
-    bool parseLine(const QByteArray& logical, int line, VCardProperty& property);
+    bool parseLine(QByteArrayView logical, int line, VCardProperty& property);
     bool addProperty(VCard& card, VCardProperty property, int& depth);
 
     QString m_error;
