@@ -21,6 +21,9 @@ public:
     // The next line without its line end; empty at the end of the file.
     QString readLine();
 
+    // Whether every character has been read: a last line without a line end still counts as a line.
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
     // The next integer; 0 at the end of the file, no value when the characters taken are not a number.
     std::optional<int> readInteger();
 

@@ -1,0 +1,150 @@
+#include "core/mail/ZipPacker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <zip.h>
+
+namespace ZipPacker {
+
+namespace {
+
+const QString kZipSuffix = QStringLiteral(".Zip");
+
+QString samePathKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool namesAFile(const QString& zipPath, const QStringList& files)
+{
+    const QString key = samePathKey(zipPath);
+    for (const QString& file : files) {
+        if (samePathKey(file) == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "Archive.zip" becomes "Archive (2).zip", "Archive (3).zip" and so on until no attachment has the name.
+QString pathBesideFiles(const QString& zipPath, const QStringList& files)
+{
+    const qsizetype dot = zipPath.lastIndexOf(u'.');
+    const qsizetype slash = zipPath.lastIndexOf(u'/');
+    const qsizetype cut = dot > slash ? dot : zipPath.size();
+    QString candidate = zipPath;
+    for (int number = 2; namesAFile(candidate, files); ++number) {
+        candidate = zipPath.left(cut) + QStringLiteral(" (%1)").arg(number) + zipPath.mid(cut);
+    }
+    return candidate;
+}
+
+QString checkedMembers(const QStringList& files)
+{
+    if (files.isEmpty()) {
+        return QStringLiteral("There are no files to pack.");
+    }
+    QSet<QString> names;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (!info.isFile() || !info.isReadable()) {
+            return QStringLiteral("Cannot read the attachment %1.").arg(file);
+        }
+        if (names.contains(info.fileName())) {
+            return QStringLiteral("Two attachments have the name %1; a zip file can hold only one of them.")
+                .arg(info.fileName());
+        }
+        names.insert(info.fileName());
+    }
+    return {};
+}
+
+void reportProgress(zip_t*, double share, void* state)
+{
+    (*static_cast<const Progress*>(state))(share);
+}
+
+QString libzipError(zip_t* archive)
+{
+    return QString::fromLocal8Bit(zip_strerror(archive));
+}
+
+QString addMember(zip_t* archive, const QString& file)
+{
+    zip_source_t* source = zip_source_file(archive, QFile::encodeName(file).constData(), 0, -1);
+    if (!source) {
+        return libzipError(archive);
+    }
+    const QByteArray name = QFileInfo(file).fileName().toUtf8();
+    if (zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(source);
+        return libzipError(archive);
+    }
+    return {};
+}
+
+// libzip writes the new archive under a temporary name and renames it over ZIP_PATH only when complete.
+QString writeZip(const QStringList& files, const QString& zipPath, const Progress& progress)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return text;
+    }
+    for (const QString& file : files) {
+        const QString error = addMember(archive, file);
+        if (!error.isEmpty()) {
+            zip_discard(archive);
+            return error;
+        }
+    }
+    if (progress) {
+        zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr,
+                                                  const_cast<Progress*>(&progress));
+    }
+    if (zip_close(archive) < 0) {
+        const QString error = libzipError(archive);
+        zip_discard(archive);
+        return error;
+    }
+    return {};
+}
+
+} // namespace
+
+QString derivedZipPath(const QString& firstFile)
+{
+    const qsizetype nameStart = firstFile.lastIndexOf(u'/') + 1;
+    const qsizetype dot = firstFile.indexOf(u'.', nameStart + 1);
+    return (dot < 0 ? firstFile : firstFile.left(dot)) + kZipSuffix;
+}
+
+QString chosenZipPath(const QString& chosen)
+{
+    return chosen.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? chosen : chosen + kZipSuffix;
+}
+
+PackResult pack(const QStringList& files, const QString& zipPath, const Progress& progress)
+{
+    const QString problem = checkedMembers(files);
+    if (!problem.isEmpty()) {
+        return {{}, problem};
+    }
+    const QString wanted = zipPath.trimmed().isEmpty() ? derivedZipPath(files.first()) : zipPath;
+    const QString target = pathBesideFiles(wanted, files);
+    const QString error = writeZip(files, target, progress);
+    if (!error.isEmpty()) {
+        return {{}, QStringLiteral("Cannot write the zip file %1: %2").arg(target, error)};
+    }
+    return {target, {}};
+}
+
+} // namespace ZipPacker

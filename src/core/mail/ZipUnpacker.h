@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Unpacks a received zip attachment into a folder beside it, refusing what could harm the workstation:
+// members that would land outside the folder, symbolic links, and zip bombs.
+namespace ZipUnpacker {
+
+// Bounds beyond which a zip file is refused before anything is written.
+struct Limits
+{
+    qint64 maxEntries = 10000;
+    qint64 maxBytes = qint64(2) << 30; // unpacked, all members together
+};
+
+// The folder a received attachment at PATH goes with: its folder, "/" and its name up to the first "."
+// (no name part when the name has no "." or begins with one).
+QString folderFor(const QString& path);
+
+struct Result
+{
+    QStringList files; // the names of the ordinary files in the folder afterwards, in name order
+    QString error;     // empty on success; on failure nothing of the zip file has been written
+};
+
+// Unpacks every member of ZIP_PATH into FOLDER (created when missing). Members are written under
+// temporary names first and moved into place only when the whole zip file has unpacked cleanly.
+Result unpack(const QString& zipPath, const QString& folder, const Limits& limits = {});
+
+// The names, without folder, of the ordinary files in FOLDER in name order.
+QStringList fileNames(const QString& folder);
+
+} // namespace ZipUnpacker
