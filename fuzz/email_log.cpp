@@ -5,25 +5,19 @@
 
 #include "core/mail/EMailLog.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(EMailLog::kFileName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(fuzzBytes(data, size)) != qint64(size)) {
+    const std::optional<QString> path = fuzzFile(EMailLog::kFileName, data, size);
+    if (!path) {
         return 0;
     }
-    file.close();
-    const EMailLog::ReadResult first = EMailLog::read(path);
-    if (!EMailLog::write(path, first.lines).isEmpty()) {
+    const EMailLog::ReadResult first = EMailLog::read(*path);
+    if (!EMailLog::write(*path, first.lines).isEmpty()) {
         return 0;
     }
-    if (EMailLog::read(path).lines.size() != first.lines.size()) {
+    if (EMailLog::read(*path).lines.size() != first.lines.size()) {
         std::abort();
     }
     return 0;

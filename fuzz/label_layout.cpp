@@ -5,28 +5,22 @@
 
 #include "core/printing/LabelLayout.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(kLabelLayoutFile);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(fuzzBytes(data, size)) != qint64(size)) {
+    const std::optional<QString> path = fuzzFile(kLabelLayoutFile, data, size);
+    if (!path) {
         return 0;
     }
-    file.close();
-    const LabelLayout layout = readLabelLayout(path);
+    const LabelLayout layout = readLabelLayout(*path);
     if (layout.columns < 1 || layout.rows < 1) {
         std::abort();
     }
     layout.pitch();
     layout.firstTop();
     labelOverflow(layout);
-    if (const std::optional<QStringList> fields = readLabelFields(path)) {
+    if (const std::optional<QStringList> fields = readLabelFields(*path)) {
         if (checkLabelFields(*fields).field < 0) {
             labelOverflow(layoutOf(*fields));
         }

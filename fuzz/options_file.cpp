@@ -5,20 +5,14 @@
 #include "core/state/Globals.h"
 #include "core/state/OptionsFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Options.INI"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(fuzzBytes(data, size)) != qint64(size)) {
+    const std::optional<QString> path = fuzzFile(QStringLiteral("Options.INI"), data, size);
+    if (!path) {
         return 0;
     }
-    file.close();
     resetGlobals();
     SavedGeometry geometry;
-    LoadOptions(path, globals(), geometry);
+    LoadOptions(*path, globals(), geometry);
     return 0;
 }

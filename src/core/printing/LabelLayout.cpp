@@ -75,7 +75,8 @@ LabelLayout readLabelLayout(const QString& path, const LabelLayout& start)
     for (int index = 0; index < 4; ++index) {
         bool ok = false;
         const int value = file->readLine().trimmed().toInt(&ok);
-        if (!ok || (index < 2 && value < 1)) {
+        const FieldRange& range = kRanges[size_t(index)];
+        if (!ok || value < range.lowest || value > range.highest) {
             break;
         }
         *fieldOf(layout, index) = value;

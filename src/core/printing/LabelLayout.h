@@ -27,8 +27,9 @@ struct LabelLayout
 inline const QString kLabelLayoutFile = QStringLiteral("LablSet.Ini");
 
 // The layout the label printer uses: the numbers of START, each replaced in file order by the file's line
-// while the line is a whole number. A column or row count below 1 ends the reading too, since the grid needs
-// at least one of each; a missing file leaves START as it is.
+// while the line is a whole number the set-up dialog would accept. Any other line ends the reading: a grid
+// needs a column and a row, and a hand-edited count of millions would keep the printer busy for hours; a
+// missing file leaves START as it is.
 LabelLayout readLabelLayout(const QString& path, const LabelLayout& start = {});
 
 // The set-up dialog's view of the file: its first four lines exactly as read, fewer when the file is

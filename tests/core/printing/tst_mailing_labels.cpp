@@ -153,6 +153,9 @@ private slots:
         QTest::newRow("a letter stops the reading") << QByteArray("2\r\nx\r\n5\r\n5\r\n") << layout(2, 16, 2, 2);
         QTest::newRow("no columns stops the reading") << QByteArray("0\r\n10\r\n") << layout(3, 16, 2, 2);
         QTest::newRow("no rows stops the reading") << QByteArray("1\r\n0\r\n5\r\n") << layout(1, 16, 2, 2);
+        QTest::newRow("four columns stop the reading") << QByteArray("4\r\n10\r\n") << layout(3, 16, 2, 2);
+        QTest::newRow("millions of rows stop the reading") << QByteArray("1\r\n17217212\r\n2\r\n") << layout(1, 16, 2, 2);
+        QTest::newRow("negative spaces stop the reading") << QByteArray("2\r\n10\r\n-3\r\n5\r\n") << layout(2, 10, 2, 2);
     }
 
     void thePrintTimeReadingOfTheFile()
