@@ -24,12 +24,16 @@ cp "$root"/assets/Bmps/* "$folder/Bmps/"
 # The bench folder's options: a main window that fills the screen, child windows maximised.
 printf '%s\r\n' "" "" "" "" 0 0 880 1280 1500 100 1400 1000 "" "" "" "" "" "" "" "" "" "" "" \
     FALSE FALSE TRUE FALSE >"$folder/Options.INI"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display and writes its number: a chosen number may be one that is in use.
+number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY=$display
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$number"' EXIT
+for _ in $(seq 100); do
+    [ -s "$number" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$number")"
 QT_QPA_PLATFORM=xcb "$folder/varnadesk" >/dev/null 2>&1 &
 app=$!
 sleep 4
