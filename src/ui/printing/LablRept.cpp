@@ -16,7 +16,7 @@
 
 namespace {
 
-struct FieldSpec
+struct LayoutField
 {
     const char* name;
     const char* label;
@@ -24,7 +24,7 @@ struct FieldSpec
     const char* initial;
 };
 
-const std::array<FieldSpec, 4> kFields = {{
+const std::array<LayoutField, 4> kFields = {{
     {"Edit1", "Enter Number of Label Columns per Page:", 1, "3"},
     {"Edit2", "Enter Number of Label Rows per Page:", 2, "16"},
     {"Edit3", "Enter Number of Spaces to Shift Right per Column:", 2, "2"},
@@ -44,12 +44,12 @@ TLablRept1::TLablRept1(QWidget* mainWindow, Frame* frame)
     banner->setObjectName(QStringLiteral("Label6"));
     auto* form = new QFormLayout;
     for (size_t index = 0; index < kFields.size(); ++index) {
-        const FieldSpec& spec = kFields[index];
-        auto* field = new QLineEdit(QString::fromLatin1(spec.initial));
-        field->setObjectName(QString::fromLatin1(spec.name));
-        field->setMaxLength(spec.maxLength);
+        const LayoutField& described = kFields[index];
+        auto* field = new QLineEdit(QString::fromLatin1(described.initial));
+        field->setObjectName(QString::fromLatin1(described.name));
+        field->setMaxLength(described.maxLength);
         m_fields[index] = field;
-        form->addRow(new QLabel(QString::fromLatin1(spec.label)), field);
+        form->addRow(new QLabel(QString::fromLatin1(described.label)), field);
     }
     auto* note = new QLabel(QStringLiteral("1 Space = 0.1 Inch"));
     note->setObjectName(QStringLiteral("Label5"));
