@@ -1,26 +1,11 @@
+#include "FileBytes.h"
+
 #include "core/mail/EMailLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
-}
-
-} // namespace
 
 // EMail.Log: the lines of each send that carried attachments, kept between runs as a side file.
 class TestEMailLog : public QObject

@@ -1,25 +1,10 @@
+#include "FileBytes.h"
+
 #include "core/mail/QuickAddresses.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
-}
-
-} // namespace
 
 // MailAddr.MLS, the quick e-mail address list: its file, its entries' parts and the duplicate test.
 class TestQuickAddresses : public QObject
