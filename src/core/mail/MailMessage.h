@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // What the e-mail window lists, shows and sends, free of the mail library's types.
 
@@ -25,6 +26,8 @@ struct MessageBody
     QString subject;
     QString text;
     QDateTime date;
+    QStringList attachments; // the files its attachments were saved as, in message order
+    QString attachmentError; // why one of them could not be saved, empty when all were
 };
 
 // A message to send to one recipient.
@@ -35,11 +38,15 @@ struct OutgoingMessage
     QString toName;
     QString subject;
     QString text;
+    QStringList attachments; // the files that go with it, each under its own name
 };
 
 // The date line of a shown message: "2026/12/11 09:30", in local time.
 QString receivedDateText(const QDateTime& date);
 
+// Why one of FILES cannot go with a message (it is not a file that can be read), or an empty text.
+QString checkAttachments(const QStringList& files);
+
 // Why MESSAGE cannot be sent as it is (a line break in the subject, a name or an address would forge
-// header lines), or an empty text.
+// header lines; an attachment that is not a readable file), or an empty text.
 QString checkOutgoing(const OutgoingMessage& message);

@@ -1,6 +1,7 @@
 #include "core/mail/MailService.h"
 
 #include "core/mail/MailErrors.h"
+#include "core/mail/ReceivedAttachments.h"
 #include "core/mail/VmimeConnect.h"
 #include "core/mail/VmimeMessages.h"
 
@@ -189,11 +190,24 @@ QString MailService::fetchEnvelopes(std::vector<Envelope>& envelopes, const Prog
     });
 }
 
-QString MailService::readMessage(int number, MessageBody& body)
+QString MailService::readMessage(int number, MessageBody& body, const QString& attachmentFolder)
 {
     return withStore([&](Connection& connection) {
+        // The parsed message reads its parts through the fetched one, which must outlive it.
         const auto message = connection.inbox->getMessage(static_cast<size_t>(number));
-        body = bodyOf(message->getParsedMessage());
+        const auto parsed = message->getParsedMessage();
+        body = bodyOf(parsed);
+        if (attachmentFolder.isEmpty()) {
+            return;
+        }
+        for (const AttachedFile& file : attachedFilesOf(parsed)) {
+            const ReceivedAttachments::Saved saved = ReceivedAttachments::save(attachmentFolder, file.name, file.bytes);
+            if (!saved.error.isEmpty()) {
+                body.attachmentError = saved.error;
+                return;
+            }
+            body.attachments << saved.path;
+        }
     });
 }
 

@@ -37,7 +37,9 @@ public:
     // as envelopes arrive. A cancelled fetch gives back the envelopes listed so far and the text kCancelled.
     using Progress = std::function<void(int done, int total)>;
     QString fetchEnvelopes(std::vector<Envelope>& envelopes, const Progress& progress = {});
-    QString readMessage(int number, MessageBody& body);
+    // Reads message NUMBER; its attachments are saved into ATTACHMENT_FOLDER (none when it is empty), and a
+    // file that cannot be saved is told in the body, not as the call's failure.
+    QString readMessage(int number, MessageBody& body, const QString& attachmentFolder = {});
     // Deletes message NUMBER; the messages after it move up one place.
     QString deleteMessage(int number);
     // Sends MESSAGES in order over one connection; SENT counts those the server took before a failure.

@@ -1,5 +1,8 @@
 #include "core/mail/VmimeMessages.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sstream>
 
 namespace {
@@ -98,6 +101,23 @@ QString plainTextOf(const std::shared_ptr<const vmime::message>& message)
     return html;
 }
 
+// A zip file travels as one; other files as plain bytes, which the receiving program looks at by their name.
+vmime::mediaType typeOf(const QString& path)
+{
+    if (path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
+        return vmime::mediaType(vmime::mediaTypes::APPLICATION, "zip");
+    }
+    return vmime::mediaType(vmime::mediaTypes::APPLICATION, vmime::mediaTypes::APPLICATION_OCTET_STREAM);
+}
+
+// The file at PATH, read as the message is written out, named by its own name without the folder.
+std::shared_ptr<vmime::attachment> fileAttachmentOf(const QString& path)
+{
+    auto attachment = vmime::make_shared<vmime::fileAttachment>(QFile::encodeName(path).toStdString(), typeOf(path));
+    attachment->getFileInfo().setFilename(vmime::word(QFileInfo(path).fileName().toStdString(), kUtf8));
+    return attachment;
+}
+
 } // namespace
 
 Envelope envelopeOf(const vmime::net::message& message, bool flagsKnown)
@@ -151,7 +171,25 @@ std::shared_ptr<vmime::message> buildMessage(const OutgoingMessage& outgoing)
         text.chop(2);
     }
     builder.getTextPart()->setText(vmime::make_shared<vmime::stringContentHandler>(text.toStdString()));
+    for (const QString& path : outgoing.attachments) {
+        builder.appendAttachment(fileAttachmentOf(path));
+    }
     auto message = builder.construct();
     message->getHeader()->Date()->setValue(vmime::datetime::now());
     return message;
+}
+
+std::vector<AttachedFile> attachedFilesOf(const std::shared_ptr<const vmime::message>& message)
+{
+    std::vector<AttachedFile> files;
+    const vmime::messageParser parser(message);
+    for (const auto& attachment : parser.getAttachmentList()) {
+        std::ostringstream bytes;
+        vmime::utility::outputStreamAdapter out(bytes);
+        attachment->getData()->extract(out);
+        const std::string decoded = bytes.str();
+        files.push_back({fromUtf8(attachment->getName().getConvertedText(kUtf8)),
+                         QByteArray(decoded.data(), static_cast<qsizetype>(decoded.size()))});
+    }
+    return files;
 }

@@ -63,9 +63,19 @@ QString checkedMembers(const QStringList& files)
     return {};
 }
 
+// libzip reports a share only once it has grown by the precision asked for, so the last steps before the
+// end can go unreported; the packer then reports the end itself, once.
+struct ProgressState
+{
+    const Progress& report;
+    double last = 0;
+};
+
 void reportProgress(zip_t*, double share, void* state)
 {
-    (*static_cast<const Progress*>(state))(share);
+    auto* progress = static_cast<ProgressState*>(state);
+    progress->last = share;
+    progress->report(share);
 }
 
 QString libzipError(zip_t* archive)
@@ -106,14 +116,17 @@ QString writeZip(const QStringList& files, const QString& zipPath, const Progres
             return error;
         }
     }
+    ProgressState state{progress};
     if (progress) {
-        zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr,
-                                                  const_cast<Progress*>(&progress));
+        zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr, &state);
     }
     if (zip_close(archive) < 0) {
         const QString error = libzipError(archive);
         zip_discard(archive);
         return error;
+    }
+    if (progress && state.last < 1.0) {
+        progress(1.0);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -21,6 +22,43 @@ struct Member
     zip_uint64_t index = 0;
     QString path; // relative, "/" between folders
     bool isFolder = false;
+    zip_uint64_t size = 0; // as the zip file states it
+};
+
+// Reports the share of the stated bytes written in steps of about a hundredth, not for every block read.
+class ProgressMeter
+{
+public:
+    ProgressMeter(const Progress& report, zip_uint64_t total)
+        : m_report(report)
+        , m_total(total)
+        , m_step(std::max<zip_uint64_t>(total / 100, 1))
+        , m_next(m_step)
+    {
+    }
+
+    void add(zip_uint64_t bytes)
+    {
+        m_done += bytes;
+        if (m_report && m_done >= m_next) {
+            m_report(double(m_done) / double(m_total));
+            m_next = m_done + m_step;
+        }
+    }
+
+    void finish() const
+    {
+        if (m_report) {
+            m_report(1.0);
+        }
+    }
+
+private:
+    const Progress& m_report;
+    zip_uint64_t m_total = 0;
+    zip_uint64_t m_step = 1;
+    zip_uint64_t m_next = 1;
+    zip_uint64_t m_done = 0;
 };
 
 struct ArchiveCloser
@@ -94,13 +132,14 @@ QString planMembers(zip_t* archive, const QString& zipPath, const Limits& limits
             return nothingUnpacked(zipPath,
                                    QStringLiteral("would unpack to more than %1 MB").arg(limits.maxBytes >> 20));
         }
-        members.push_back({index, path, name.endsWith(u'/') || name.endsWith(u'\\')});
+        members.push_back({index, path, name.endsWith(u'/') || name.endsWith(u'\\'), stat.size});
     }
     return {};
 }
 
-// Copies one member into TARGET, counting the bytes really produced, since a member's stated size may lie.
-QString extractMember(zip_t* archive, const Member& member, const QString& target, qint64& budget)
+// Copies one member into TARGET. A member never gets more bytes than the zip file states for it: the limits
+// were checked against the stated sizes, and data that inflates beyond them is a bomb in disguise.
+QString extractMember(zip_t* archive, const Member& member, const QString& target, ProgressMeter& meter)
 {
     MemberFile source(zip_fopen_index(archive, member.index, 0));
     QFile file(target);
@@ -108,22 +147,56 @@ QString extractMember(zip_t* archive, const Member& member, const QString& targe
         return QStringLiteral("cannot be unpacked (%1)").arg(member.path);
     }
     std::vector<char> buffer(1 << 16);
+    zip_uint64_t written = 0;
     for (;;) {
-        const zip_int64_t read = zip_fread(source.get(), buffer.data(), buffer.size());
+        // One byte more than is left shows data that runs on past its stated size.
+        const zip_uint64_t wanted = std::min<zip_uint64_t>(buffer.size(), member.size - written + 1);
+        const zip_int64_t read = zip_fread(source.get(), buffer.data(), wanted);
         if (read < 0) {
             return QStringLiteral("is damaged at %1").arg(member.path);
         }
         if (read == 0) {
-            return {};
+            return written == member.size ? QString() : QStringLiteral("is damaged at %1").arg(member.path);
         }
-        budget -= read;
-        if (budget < 0) {
-            return QStringLiteral("unpacks to more than it states");
+        if (written + zip_uint64_t(read) > member.size) {
+            return QStringLiteral("holds %1, which unpacks to more than the %2 bytes it states")
+                .arg(member.path)
+                .arg(member.size);
         }
         if (file.write(buffer.data(), read) != read) {
             return QStringLiteral("cannot be unpacked (%1: %2)").arg(member.path, file.errorString());
         }
+        written += zip_uint64_t(read);
+        meter.add(zip_uint64_t(read));
     }
+}
+
+// Whether PATH, when it exists, is of the kind a member needs there: a real folder (never a link, which
+// could lead outside) or, for a file, anything but a folder.
+bool fits(const QString& path, bool asFolder)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return true;
+    }
+    return asFolder ? info.isDir() && !info.isSymLink() : !info.isDir() || info.isSymLink();
+}
+
+// The first place in FOLDER where a member cannot go, so that moving stops before it starts; empty when
+// every member fits.
+QString blockedPlace(const QString& folder, const std::vector<Member>& members)
+{
+    for (const Member& member : members) {
+        const QStringList steps = member.path.split(u'/');
+        QString path = folder;
+        for (qsizetype step = 0; step < steps.size(); ++step) {
+            path += u'/' + steps[step];
+            if (!fits(path, member.isFolder || step + 1 < steps.size())) {
+                return path;
+            }
+        }
+    }
+    return {};
 }
 
 QString moveIntoPlace(const QString& staging, const QString& folder, const std::vector<Member>& members)
@@ -145,6 +218,68 @@ QString moveIntoPlace(const QString& staging, const QString& folder, const std::
     return {};
 }
 
+zip_uint64_t statedBytes(const std::vector<Member>& members)
+{
+    zip_uint64_t total = 0;
+    for (const Member& member : members) {
+        total += member.isFolder ? 0 : member.size;
+    }
+    return total;
+}
+
+// Writes every member into a staging folder inside FOLDER, then moves them all into place; what is already
+// in FOLDER is checked first, since a move that fails halfway would leave the zip file half unpacked.
+QString writeMembers(zip_t* archive, const QString& zipPath, const QString& folder, const std::vector<Member>& members,
+                     const Progress& progress)
+{
+    const QString blocked = blockedPlace(folder, members);
+    if (!blocked.isEmpty()) {
+        return nothingUnpacked(zipPath, QStringLiteral("cannot be unpacked there: %1 is in the way").arg(blocked));
+    }
+    QTemporaryDir staging(folder + QStringLiteral("/.unpacking-XXXXXX"));
+    if (!staging.isValid()) {
+        return QStringLiteral("Cannot write in the folder %1.").arg(folder);
+    }
+    ProgressMeter meter(progress, statedBytes(members));
+    for (const Member& member : members) {
+        if (!member.isFolder) {
+            const QString refusal = extractMember(archive, member, staging.filePath(member.path), meter);
+            if (!refusal.isEmpty()) {
+                return nothingUnpacked(zipPath, refusal);
+            }
+        }
+    }
+    const QString error = moveIntoPlace(staging.path(), folder, members);
+    if (error.isEmpty()) {
+        meter.finish();
+    }
+    return error;
+}
+
+// The outermost folder on the way to FOLDER that does not exist yet; empty when FOLDER exists.
+QString outermostMissing(const QString& folder)
+{
+    QString missing;
+    for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo::exists(path);
+         path = QFileInfo(path).path()) {
+        missing = path;
+    }
+    return missing;
+}
+
+// Takes away the folders an unpacking that failed made on the way to FOLDER, up to OUTERMOST; only empty
+// ones go, so nothing anybody else put there is lost.
+void removeMadeFolders(const QString& folder, const QString& outermost)
+{
+    if (outermost.isEmpty()) {
+        return;
+    }
+    for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); path.startsWith(outermost);
+         path = QFileInfo(path).path()) {
+        QDir().rmdir(path);
+    }
+}
+
 } // namespace
 
 QString folderFor(const QString& path)
@@ -157,7 +292,7 @@ QString folderFor(const QString& path)
     return trimmed.left(slash) + u'/' + base;
 }
 
-Result unpack(const QString& zipPath, const QString& folder, const Limits& limits)
+Result unpack(const QString& zipPath, const QString& folder, const Limits& limits, const Progress& progress)
 {
     int code = 0;
     Archive archive(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
@@ -165,28 +300,18 @@ Result unpack(const QString& zipPath, const QString& folder, const Limits& limit
         return {{}, QStringLiteral("Cannot open the zip file %1.").arg(zipPath)};
     }
     std::vector<Member> members;
-    QString refusal = planMembers(archive.get(), zipPath, limits, members);
+    const QString refusal = planMembers(archive.get(), zipPath, limits, members);
     if (!refusal.isEmpty()) {
         return {{}, refusal};
     }
+    const QString outermost = outermostMissing(folder);
     if (!QDir().mkpath(folder)) {
+        removeMadeFolders(folder, outermost);
         return {{}, QStringLiteral("Cannot create the folder %1.").arg(folder)};
     }
-    QTemporaryDir staging(folder + QStringLiteral("/.unpacking-XXXXXX"));
-    if (!staging.isValid()) {
-        return {{}, QStringLiteral("Cannot write in the folder %1.").arg(folder)};
-    }
-    qint64 budget = limits.maxBytes;
-    for (const Member& member : members) {
-        if (!member.isFolder) {
-            refusal = extractMember(archive.get(), member, staging.filePath(member.path), budget);
-            if (!refusal.isEmpty()) {
-                return {{}, nothingUnpacked(zipPath, refusal)};
-            }
-        }
-    }
-    const QString error = moveIntoPlace(staging.path(), folder, members);
+    const QString error = writeMembers(archive.get(), zipPath, folder, members, progress);
     if (!error.isEmpty()) {
+        removeMadeFolders(folder, outermost);
         return {{}, error};
     }
     return {fileNames(folder), {}};

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Unpacks a received zip attachment into a folder beside it, refusing what could harm the workstation:
 // members that would land outside the folder, symbolic links, and zip bombs.
 namespace ZipUnpacker {
@@ -24,9 +26,13 @@ struct Result
     QString error;     // empty on success; on failure nothing of the zip file has been written
 };
 
+// Called with the share done, 0 to 1, now and then while the members are written, and with 1 at the end.
+using Progress = std::function<void(double)>;
+
 // Unpacks every member of ZIP_PATH into FOLDER (created when missing). Members are written under
-// temporary names first and moved into place only when the whole zip file has unpacked cleanly.
-Result unpack(const QString& zipPath, const QString& folder, const Limits& limits = {});
+// temporary names first and moved into place only when the whole zip file has unpacked cleanly; a member
+// is never written beyond the size the zip file states for it, so LIMITS hold on the bytes written.
+Result unpack(const QString& zipPath, const QString& folder, const Limits& limits = {}, const Progress& progress = {});
 
 // The names, without folder, of the ordinary files in FOLDER in name order.
 QStringList fileNames(const QString& folder);

@@ -220,6 +220,11 @@ void TAddrBook1::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    // The e-mail window writes its log as it closes.
+    if (m_email->isVisible() && !m_email->close()) {
+        event->ignore();
+        return;
+    }
     m_geometry = {x(), y(), height(), width()};
     SaveOptions(globals().ProgramFolder + QStringLiteral("/Options.INI"), globals(), m_geometry);
     m_timer->stop();

@@ -8,6 +8,7 @@
 #include "ui/exchange/Exchange.h"
 #include "ui/help/About.h"
 #include "ui/mail/EMail.h"
+#include "ui/mail/MailAddr.h"
 #include "ui/personal/Qorvinelm.h"
 #include "ui/printing/AddrRept.h"
 #include "ui/printing/FrmLetr.h"
@@ -175,6 +176,10 @@ void TAddrBook1::wireChildWindows()
     wire("PrintSchedule1", [this] { showWindow(m_schdRept); });
     wire("PrintClipNotes1", [this] { showWindow(m_noteRept); });
     wire("SetUpFormLetter1", [this] { showWindow(m_frmLetr); });
+    wire("QuickEMailAddresses1", [this] {
+        globals().EMailMode = QStringLiteral("S");
+        showWindow(m_email->addressBook());
+    });
     for (const char* name : {"ReceiveEMail1", "EMailBtn", "SendEMail1", "EMailImage"}) {
         const bool receive = qstrcmp(name, "SendEMail1") != 0 && qstrcmp(name, "EMailImage") != 0;
         wire(name, [this, receive] {

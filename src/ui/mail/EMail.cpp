@@ -6,6 +6,7 @@
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
+#include "ui/mail/MailAddr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,7 @@ TEMail1::TEMail1(QWidget* parent)
     status->addWidget(m_cancel);
     layout->addLayout(status);
     m_dateLine->hide(); // FormCreate
+    m_addressBook = new TMailAddr1(m_to, this);
     resize(900, 600);
 }
 
@@ -101,10 +103,12 @@ QWidget* TEMail1::buildToolbar()
     add("SendBtn", QStringLiteral("Send"), QStringLiteral("Send EMail"), &TEMail1::SendBtnClick);
     add("ForwardBtn", QStringLiteral("Forward"), QStringLiteral("Forward EMail"), &TEMail1::ForwardBtnClick);
     add("ReplyBtn", QStringLiteral("Reply"), QStringLiteral("Reply to EMail"), &TEMail1::ReplyBtnClick);
-    // The quick e-mail address list these two show is a window of its own, still to come.
-    row->addWidget(toolButton("AddrBtn", QStringLiteral("Contacts"), QStringLiteral("EMail Address Book")));
-    row->addWidget(
-        toolButton("AddrAddBtn", QStringLiteral("Add"), QStringLiteral("Add this Address to EMail Address Book")));
+    add("AddrBtn", QStringLiteral("Contacts"), QStringLiteral("EMail Address Book"), [this] {
+        m_addressBook->show();
+        m_addressBook->raise();
+    });
+    add("AddrAddBtn", QStringLiteral("Add"), QStringLiteral("Add this Address to EMail Address Book"),
+        &TEMail1::AddrAddBtnClick);
     add("GoBtn", QStringLiteral("Go"), QStringLiteral("Go To Selected URL"), &TEMail1::GoBtnClick);
     add("AllToBtn", QStringLiteral("Add All"), QStringLiteral("Select All EMail Addresses on the To EMail List"),
         &TEMail1::AllToBtnClick);
@@ -146,18 +150,25 @@ QWidget* TEMail1::buildFields()
 
     m_attachments->setObjectName(QStringLiteral("ListBox1"));
     m_attachments->setToolTip(kFileHint);
+    m_attachments->installEventFilter(this);
+    connect(m_attachments, &QListWidget::itemDoubleClicked, this, &TEMail1::ListBox1DblClick);
     m_log->setObjectName(QStringLiteral("ListBox2"));
     m_log->setToolTip(kFileHint);
+    m_log->installEventFilter(this);
     m_log->hide();
     m_zipFile->setObjectName(QStringLiteral("Text5"));
     m_zipFile->setMaxLength(255);
+    m_zipFile->setReadOnly(true); // set by the chooser a double click opens, or by a received message
     m_zipFile->setToolTip(QStringLiteral("Attachment Path - Double Click to Locate Files"));
+    m_zipFile->installEventFilter(this);
     m_omitZip->setObjectName(QStringLiteral("CHKOMITZIP"));
     m_omitZip->setToolTip(QStringLiteral("Omit Zip File and send Files Individually"));
     m_openAttachment =
         toolButton("OpenAttBtn", QStringLiteral("+"), QStringLiteral("Find Files and Add to Attachment List"));
+    connect(m_openAttachment, &QToolButton::clicked, this, &TEMail1::OpenAttBtnClick);
     auto* logButton =
         toolButton("EMLogBtn", QStringLiteral("Log"), QStringLiteral("Toggle between EMail Log and Message"));
+    connect(logButton, &QToolButton::clicked, this, &TEMail1::EMLogBtnClick);
     auto* files = new QHBoxLayout;
     files->addWidget(m_attachments, 1);
     files->addWidget(m_log, 1);
@@ -188,21 +199,34 @@ void TEMail1::showEvent(QShowEvent* event)
             m_to->addItem(address);
         }
     }
+    m_showLogNext = true;
     m_settings = loadMailSettings(g.ProgramFolder);
     QWidget::showEvent(event);
-    if (!m_settings.storeUrl.trimmed().isEmpty()) {
+    if (GetEMailLog() && !m_settings.storeUrl.trimmed().isEmpty()) {
         RefreshFolders();
     }
 }
 
+// The Delete key on the tree and the two lists, and a double click in the Zip File box.
 bool TEMail1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tree && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        TreeView1KeyDown();
+    if (watched == m_zipFile && event->type() == QEvent::MouseButtonDblClick) {
+        Text5DblClick();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == m_tree) {
+        TreeView1KeyDown();
+    } else if (watched == m_attachments) {
+        ListBox1KeyDown();
+    } else if (watched == m_log) {
+        ListBox2KeyDown();
+    } else {
+        return QWidget::eventFilter(watched, event);
+    }
+    return true;
 }
 
 void TEMail1::SRModeBtnClick()

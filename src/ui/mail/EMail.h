@@ -2,12 +2,14 @@
 
 #include "core/mail/MailMessage.h"
 #include "core/mail/MailSettings.h"
+#include "core/mail/ZipPacker.h"
 
 #include <QWidget>
 
 #include <vector>
 
 class MailWorker;
+class TMailAddr1;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -33,6 +35,8 @@ public:
     const std::vector<Envelope>& envelopes() const { return m_envelopes; }
     // Certificate authorities trusted besides the system's (a test's own).
     void trustCertificateAuthorities(const QStringList& pemFiles);
+    // The quick e-mail address list, which fills the To box.
+    TMailAddr1* addressBook() const { return m_addressBook; }
 
 signals:
     // A call to the mail service has ended and the window shows its outcome.
@@ -56,6 +60,13 @@ private slots:
     void SRModeBtnClick();
     void OpnMsgBtnClick();
     void CancelBtnClick();
+    void AddrAddBtnClick();
+    void OpenAttBtnClick();
+    void ListBox1KeyDown();
+    void ListBox1DblClick();
+    void Text5DblClick();
+    void EMLogBtnClick();
+    void ListBox2KeyDown();
 
 private:
     // Building the window (EMail.cpp).
@@ -69,20 +80,48 @@ private:
     void RefreshFolders();
     void listEnvelopes(const QString& error);
     void GetMessage(int envelope);
-    void showMessage(const MessageBody& body);
+    // Shows the message; false while a received zip is still being unpacked.
+    bool showMessage(const MessageBody& body);
     void PreparetoSend();
-    void sendMessages(const std::vector<OutgoingMessage>& messages, const QString& what);
+    // The attachment-list entries of a send: packed into one zip unless each goes on its own, and logged.
+    struct SentFiles
+    {
+        QStringList entries;
+        bool zipped; // value-initialized by the default argument
+    };
+    void sendMessages(const std::vector<OutgoingMessage>& messages, const QString& what, const SentFiles& files = {});
     void report(const QString& what, const QString& error);
-    void setBusy(bool busy);
+    // CANCELLABLE: the Cancel button can end the work (a call to the mail service, not a zip's).
+    void setBusy(bool busy, bool cancellable = true);
     QStringList messageLines() const;
     QString ownAddress() const;
     QTreeWidgetItem* inboxNode() const;
+    void showProgress(double share);
+
+    // Attachments, zip packing and the e-mail log (EMailAttachments.cpp).
+    QStringList attachmentEntries() const;
+    bool attachmentsReadable(const QString& what, const QStringList& files);
+    // On the mail thread: packs FILES (none: nothing to do) and attaches the zip to each of MESSAGES.
+    ZipPacker::PackResult packFor(std::vector<OutgoingMessage>& messages, const QStringList& files,
+                                  const QString& zipPath);
+    void logSend(const QStringList& entries, const QString& toText);
+    bool listReceived(const MessageBody& body);
+    void unpackReceived(const QString& zipPath);
+    bool GetEMailLog();
+    bool BuildEMailLog();
+    QString logPath() const;
 
     MailWorker* m_worker;
     MailSettings m_settings;
     QString m_password;
     std::vector<Envelope> m_envelopes;
+    QString m_shownSenderName; // of the message shown last
     bool m_loading = false;
+    QString m_zipPath;         // kept while the program runs
+    bool m_showLogNext = true; // the log switch
+    bool m_logRead = false;    // whether the log file was read at showing
+    int m_shownMessages = 0;   // counts the messages shown, so that a late unpacking lists nothing stale
+    TMailAddr1* m_addressBook;
 
     QTreeWidget* m_tree;
     QComboBox* m_to;

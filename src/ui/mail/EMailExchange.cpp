@@ -3,12 +3,15 @@
 #include "ui/mail/EMail.h"
 
 #include "core/mail/MailWorker.h"
+#include "core/mail/ReceivedAttachments.h"
 #include "core/mail/Recipients.h"
+#include "core/mail/ZipPacker.h"
 #include "core/state/Globals.h"
 #include "ui/common/ModalDialog.h"
 #include "ui/common/Prompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -58,7 +61,7 @@ void TEMail1::report(const QString& what, const QString& error)
     }
 }
 
-void TEMail1::setBusy(bool busy)
+void TEMail1::setBusy(bool busy, bool cancellable)
 {
     if (busy) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -66,7 +69,7 @@ void TEMail1::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
     }
     m_progress->setVisible(busy);
-    m_cancel->setVisible(busy);
+    m_cancel->setVisible(busy && cancellable);
     m_progress->setRange(0, 0);
 }
 
@@ -199,25 +202,29 @@ void TEMail1::TreeView1Click()
 
 void TEMail1::GetMessage(int envelope)
 {
-    const int number = m_envelopes[static_cast<size_t>(envelope)].number;
-    m_worker->post([this, number](MailService& service) {
+    const Envelope& shown = m_envelopes[static_cast<size_t>(envelope)];
+    m_shownSenderName = shown.senderName;
+    const int number = shown.number;
+    const QString folder = ReceivedAttachments::folderIn(globals().ProgramFolder);
+    m_worker->post([this, number, folder](MailService& service) {
         MessageBody body;
-        const QString error = service.readMessage(number, body);
+        const QString error = service.readMessage(number, body, folder);
         QMetaObject::invokeMethod(
             this,
             [this, body, error] {
-                if (error.isEmpty()) {
-                    showMessage(body);
-                }
+                const bool listed = error.isEmpty() ? showMessage(body) : true;
                 report(QStringLiteral("The message could not be read. "), error);
-                emit mailDone();
+                if (listed) {
+                    emit mailDone();
+                }
             },
             Qt::QueuedConnection);
     });
 }
 
-void TEMail1::showMessage(const MessageBody& body)
+bool TEMail1::showMessage(const MessageBody& body)
 {
+    ++m_shownMessages;
     m_dateLine->show();
     m_to->setEditText(body.recipient);
     m_from->setText(body.senderAddress);
@@ -227,6 +234,10 @@ void TEMail1::showMessage(const MessageBody& body)
     m_dateLine->setText(receivedDateText(body.date));
     m_zipFile->clear();
     m_attachments->clear();
+    if (!body.attachmentError.isEmpty()) {
+        Prompts::inform(this, body.attachmentError);
+    }
+    return body.attachments.isEmpty() || listReceived(body);
 }
 
 void TEMail1::SendBtnClick()
@@ -236,11 +247,14 @@ void TEMail1::SendBtnClick()
     for (const QString& line : messageLines()) {
         text += line + QStringLiteral("\r\n");
     }
+    const QStringList files = attachmentEntries();
+    const bool eachFile = m_omitZip->isChecked();
     std::vector<OutgoingMessage> messages;
     for (const QString& recipient : Recipients::forSending(m_to->currentText())) {
-        messages.push_back({m_from->text(), recipient, recipient, m_subject->text(), text});
+        messages.push_back(
+            {m_from->text(), recipient, recipient, m_subject->text(), text, eachFile ? files : QStringList()});
     }
-    sendMessages(messages, QStringLiteral("EMail could not be sent. "));
+    sendMessages(messages, QStringLiteral("EMail could not be sent. "), {files, !eachFile});
 }
 
 // A reply or a forward goes out from the user's own address, which the From box shows only when composing.
@@ -253,7 +267,7 @@ QString TEMail1::ownAddress() const
 void TEMail1::ReplyBtnClick()
 {
     if (!m_envelopes.empty()) {
-        sendMessages({{ownAddress(), m_from->text(), m_from->text(), m_subject->text(), messageLines().first()}},
+        sendMessages({{ownAddress(), m_from->text(), m_from->text(), m_subject->text(), messageLines().first(), {}}},
                      QStringLiteral("The reply could not be sent. "));
     }
 }
@@ -262,12 +276,14 @@ void TEMail1::ForwardBtnClick()
 {
     if (!m_envelopes.empty()) {
         const QString to = m_to->currentText();
-        sendMessages({{ownAddress(), to, to, m_subject->text(), messageLines().first()}},
+        sendMessages({{ownAddress(), to, to, m_subject->text(), messageLines().first(), {}}},
                      QStringLiteral("The message could not be forwarded. "));
     }
 }
 
-void TEMail1::sendMessages(const std::vector<OutgoingMessage>& messages, const QString& what)
+// Sends MESSAGES, each with the zip of FILES when they are zipped, and logs the files of a send that reached
+// every recipient.
+void TEMail1::sendMessages(const std::vector<OutgoingMessage>& messages, const QString& what, const SentFiles& files)
 {
     if (messages.empty()) {
         Prompts::inform(this, what + QStringLiteral("The To Address is blank. "));
@@ -280,17 +296,30 @@ void TEMail1::sendMessages(const std::vector<OutgoingMessage>& messages, const Q
             return;
         }
     }
-    if (!readySettings(true)) {
+    const QStringList zipFiles = files.zipped ? files.entries : QStringList();
+    if (!attachmentsReadable(what, zipFiles) || !readySettings(true)) {
         return;
     }
     setBusy(true);
-    m_worker->post([this, messages, what](MailService& service) {
+    const QStringList logged = files.entries;
+    const QString toText = m_to->currentText();
+    const QString zipPath = m_zipPath;
+    m_worker->post([this, messages, what, zipFiles, zipPath, logged, toText](MailService& service) {
+        std::vector<OutgoingMessage> outgoing = messages;
+        const ZipPacker::PackResult packed = packFor(outgoing, zipFiles, zipPath);
         int sent = 0;
-        const QString error = service.send(messages, sent);
+        const QString error = packed.error.isEmpty() ? service.send(outgoing, sent) : packed.error;
         QMetaObject::invokeMethod(
             this,
-            [this, error, what, sent, total = messages.size()] {
+            [this, error, what, sent, total = outgoing.size(), packed, logged, toText] {
                 setBusy(false);
+                if (packed.error.isEmpty() && !packed.zipPath.isEmpty()) {
+                    m_zipPath = packed.zipPath;
+                    m_zipFile->setText(packed.zipPath);
+                }
+                if (error.isEmpty()) {
+                    logSend(logged, toText);
+                }
                 report(what + QStringLiteral("%1 of %2 sent. ").arg(sent).arg(total), error);
                 emit mailDone();
             },
@@ -326,8 +355,13 @@ void TEMail1::TreeView1KeyDown()
     });
 }
 
+// A log that cannot be written keeps the window open, and its session with it.
 void TEMail1::closeEvent(QCloseEvent* event)
 {
+    if (!BuildEMailLog()) {
+        event->ignore();
+        return;
+    }
     m_worker->cancel();
     m_worker->post([](MailService& service) { service.signOff(); });
     event->accept();

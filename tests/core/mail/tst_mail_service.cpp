@@ -1,6 +1,9 @@
+#include "FileBytes.h"
 #include "MailServers.h"
 #include "core/mail/MailService.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -109,7 +112,8 @@ private slots:
         QCOMPARE(servers->messages().size(), 2);
     }
 
-    // A send over each transport, read back over IMAP and over POP3.
+    // A send over each transport, read back over IMAP and over POP3; Bob's message carries two files, saved when
+    // it is read beside any of the same name already there.
     void sentMessagesArriveInTheInbox_data()
     {
         QTest::addColumn<QString>("transport");
@@ -127,9 +131,20 @@ private slots:
         QFETCH(QString, store);
         auto service = serviceFor(store, transport);
         int sent = -1;
+        QTemporaryDir files;
+        writeBytes(files.filePath("Zoë's Notes.txt"), "notes\r\nin two lines\n");
+        writeBytes(files.filePath("Pictures.zip"), QByteArray("PK\x03\x04\x00\xff", 6));
+        const QString saved = files.filePath("Attachments");
+        QVERIFY(QDir().mkpath(saved));
+        writeBytes(saved + "/Pictures.zip", "an older file of the same name");
         const std::vector<OutgoingMessage> outgoing{
-            {"me@example.com", "ann@example.com", "ann@example.com", "Hello Ann", "Line one\r\nLine two\r\n"},
-            {"me@example.com", " bob@example.com", " bob@example.com", "Hello Bob", "Bob's text\r\n"},
+            {"me@example.com", "ann@example.com", "ann@example.com", "Hello Ann", "Line one\r\nLine two\r\n", {}},
+            {"me@example.com",
+             " bob@example.com",
+             " bob@example.com",
+             "Hello Bob",
+             "Bob's text\r\n",
+             {files.filePath("Zoë's Notes.txt"), files.filePath("Pictures.zip")}},
         };
         QCOMPARE(service->send(outgoing, sent), QString());
         QCOMPARE(sent, 2);
@@ -142,8 +157,14 @@ private slots:
         QCOMPARE(service->readMessage(1, body), QString());
         QCOMPARE(body.text, QString("Line one\r\nLine two"));
         QCOMPARE(body.recipient, QString("ann@example.com"));
-        QCOMPARE(service->readMessage(2, body), QString());
+        QCOMPARE(service->readMessage(2, body, saved), QString());
         QCOMPARE(body.recipient, QString("bob@example.com"));
+        QCOMPARE(body.attachments, (QStringList{saved + "/Zoë's Notes.txt", saved + "/Pictures (2).zip"}));
+        QCOMPARE(readBytes(body.attachments[0]), QByteArray("notes\r\nin two lines\n"));
+        QCOMPARE(readBytes(body.attachments[1]), QByteArray("PK\x03\x04\x00\xff", 6));
+        QCOMPARE(service->readMessage(2, body, saved), QString()); // read again: the same files, none added
+        QCOMPARE(body.attachments[1], saved + "/Pictures (2).zip");
+        QCOMPARE(QDir(saved).entryList(QDir::Files).size(), 3); // with the older Pictures.zip
         // The display name keeps its blank; the address cannot hold one.
         QVERIFY(servers->messages()[1].contains("To: =?us-ascii?Q?_bob=40example=2Ecom?= <bob@example.com>"));
     }
@@ -176,7 +197,7 @@ private slots:
         QCOMPARE(service.fetchEnvelopes(envelopes), QString());
         QCOMPARE(envelopes.size(), size_t(3));
         int sent = 0;
-        QCOMPARE(service.send({{"me@example.com", "ann@example.com", "Ann", "Hi", "Text"}}, sent), QString());
+        QCOMPARE(service.send({{"me@example.com", "ann@example.com", "Ann", "Hi", "Text", {}}}, sent), QString());
         QCOMPARE(sent, 1);
     }
 
@@ -247,29 +268,38 @@ private slots:
             service.setExtraCertificateAuthorities({servers->caFile()});
         }
         int sent = -1;
-        const QString error = service.send({{"me@example.com", "ann@example.com", "Ann", "Hi", "Text"}}, sent);
+        const QString error = service.send({{"me@example.com", "ann@example.com", "Ann", "Hi", "Text", {}}}, sent);
         QVERIFY2(error.startsWith(message), qPrintable(error));
         QCOMPARE(sent, 0);
         QVERIFY(servers->messages().isEmpty());
     }
 
-    // A line break in a header value would let the text forge header lines: nothing is sent.
-    void lineBreaksInHeadersAreRefused_data()
+    // A line break in a header value would let the text forge header lines, and a missing file cannot be
+    // attached: nothing is sent.
+    void messagesThatCannotGoAsTheyAreAreRefused_data()
     {
         QTest::addColumn<OutgoingMessage>("message");
-        QTest::newRow("subject") << OutgoingMessage{"me@example.com", "a@example.com", "a", "Hi\r\nBcc: x@evil.com",
-                                                    ""};
-        QTest::newRow("address") << OutgoingMessage{"me@example.com", "a@example.com\nBcc: x@evil.com", "a", "Hi", ""};
-        QTest::newRow("name") << OutgoingMessage{"me@example.com", "a@example.com", "a\r", "Hi", ""};
-        QTest::newRow("from") << OutgoingMessage{"me@example.com\n", "a@example.com", "a", "Hi", ""};
+        QTest::addColumn<QString>("reason");
+        const QString lineBreak = "cannot hold a line break";
+        QTest::newRow("subject")
+            << OutgoingMessage{"me@example.com", "a@example.com", "a", "Hi\r\nBcc: x@evil.com", "", {}} << lineBreak;
+        QTest::newRow("address")
+            << OutgoingMessage{"me@example.com", "a@example.com\nBcc: x@evil.com", "a", "Hi", "", {}} << lineBreak;
+        QTest::newRow("name") << OutgoingMessage{"me@example.com", "a@example.com", "a\r", "Hi", "", {}} << lineBreak;
+        QTest::newRow("from") << OutgoingMessage{"me@example.com\n", "a@example.com", "a", "Hi", "", {}} << lineBreak;
+        QTest::newRow("missing attachment")
+            << OutgoingMessage{"me@example.com", "a@example.com", "a", "Hi", "", {"/nowhere/Report.txt"}}
+            << "The attachment /nowhere/Report.txt is not a file that can be read.";
     }
-    void lineBreaksInHeadersAreRefused()
+    void messagesThatCannotGoAsTheyAreAreRefused()
     {
         QFETCH(OutgoingMessage, message);
+        QFETCH(QString, reason);
         auto service = serviceFor("imap");
         int sent = -1;
-        const std::vector<OutgoingMessage> both{{"me@example.com", "ok@example.com", "ok", "Fine", ""}, message};
-        QVERIFY(service->send(both, sent).contains("cannot hold a line break"));
+        const std::vector<OutgoingMessage> both{{"me@example.com", "ok@example.com", "ok", "Fine", "", {}}, message};
+        const QString error = service->send(both, sent);
+        QVERIFY2(error.contains(reason), qPrintable(error));
         QCOMPARE(sent, 0);
         QVERIFY(servers->messages().isEmpty());
     }

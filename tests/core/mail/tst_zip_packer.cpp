@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // Hostile and ordinary zip files made by Python's zipfile, which writes what libzip would refuse to make.
@@ -33,9 +35,21 @@ with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
         with z.open('zeros.bin', 'w') as member:
             for n in range(8):
                 member.write(bytes(1 << 20))
+    elif kind == 'understated':
+        z.writestr('good.txt', b'good')
+        with z.open('zeros.bin', 'w') as member:
+            for n in range(8):
+                member.write(bytes(1 << 20))
     else:
         z.writestr('good.txt', b'good')
         z.writestr(kind, b'evil')
+if kind == 'understated':
+    # Both directories of the zip file state 1000 bytes for the 8 MB member.
+    data = bytearray(open(path, 'rb').read())
+    for signature, field in ((b'PK\x03\x04', 22), (b'PK\x01\x02', 24)):
+        start = data.rfind(signature)
+        data[start + field:start + field + 4] = (1000).to_bytes(4, 'little')
+    open(path, 'wb').write(data)
 )";
 
 // The members of a zip file, name and content, as Python's zipfile reads them.
@@ -308,6 +322,74 @@ private slots:
         QCOMPARE(result.error,
                  QString("The zip file %1 would unpack to more than 4 MB; nothing was unpacked.").arg(zip));
         QCOMPARE(everythingIn(dir.filePath("Bomb")), QStringList{"Earlier.txt"});
+    }
+
+    // The limits were checked against the sizes the zip file states; data inflating beyond them is refused.
+    void understatedSizeIsRefusedLeavingNothing()
+    {
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("Lying.zip");
+        QCOMPARE(runPython(kMakeZip, {zip, "understated"}), QByteArray());
+        const ZipUnpacker::Result result = ZipUnpacker::unpack(zip, dir.filePath("Lying/inside"));
+        QCOMPARE(result.error, QString("The zip file %1 holds zeros.bin, which unpacks to more than the 1000 bytes "
+                                       "it states; nothing was unpacked.")
+                                   .arg(zip));
+        QCOMPARE(everythingIn(dir.path()), QStringList{"Lying.zip"});
+    }
+
+    // What is already in the folder decides nothing outside it: a link is not followed, and a member that
+    // cannot take its place stops the whole zip file before anything moves.
+    void obstacleInTheFolderRefusesTheZip_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("link to another folder") << true;
+        QTest::newRow("file where a folder goes") << false;
+    }
+
+    void obstacleInTheFolderRefusesTheZip()
+    {
+        QFETCH(bool, link);
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("Nested.zip");
+        QCOMPARE(runPython(kMakeZip, {zip, "folders"}), QByteArray());
+        QVERIFY(QDir().mkpath(dir.filePath("elsewhere")) && QDir().mkpath(dir.filePath("Nested")));
+        if (link) {
+            QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("Nested/inner")));
+        } else {
+            writeFile(dir.filePath("Nested/inner"), "in the way");
+        }
+        const ZipUnpacker::Result result = ZipUnpacker::unpack(zip, dir.filePath("Nested"));
+        QCOMPARE(result.error, QString("The zip file %1 cannot be unpacked there: %2 is in the way; nothing was "
+                                       "unpacked.")
+                                   .arg(zip, dir.filePath("Nested/inner")));
+        QCOMPARE(everythingIn(dir.filePath("Nested")), QStringList{"inner"});
+        QCOMPARE(everythingIn(dir.filePath("elsewhere")), QStringList());
+    }
+
+    // A bar can follow both ways: the shares rise, come now and then rather than for every block, and end at 1.
+    void progressRisesToTheEnd()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        for (int n = 0; n < 101; ++n) {
+            files << dir.filePath(QStringLiteral("in/File%1.txt").arg(n, 3, 10, QLatin1Char('0')));
+            writeFile(files.last(), QByteArray(20000, char('a' + n % 26)));
+        }
+        QList<double> packShares;
+        const ZipPacker::PackResult packed =
+            ZipPacker::pack(files, dir.filePath("Send.zip"), [&](double share) { packShares << share; });
+        QCOMPARE(packed.error, QString());
+        QList<double> unpackShares;
+        const ZipUnpacker::Result unpacked =
+            ZipUnpacker::unpack(packed.zipPath, dir.filePath("out"), {}, [&](double share) { unpackShares << share; });
+        QCOMPARE(unpacked.files.size(), 101);
+        QCOMPARE(readFile(dir.filePath("out/File100.txt")), QByteArray(20000, 'w'));
+        for (const QList<double>& shares : {packShares, unpackShares}) {
+            QVERIFY2(shares.size() > 10 && shares.size() <= 102, qPrintable(QString::number(shares.size())));
+            QVERIFY(std::is_sorted(shares.begin(), shares.end()));
+            QVERIFY(shares.first() >= 0);
+            QCOMPARE(shares.last(), 1.0);
+        }
     }
 
     void damagedZipIsReported()
