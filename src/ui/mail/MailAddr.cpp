@@ -127,12 +127,12 @@ void TMailAddr1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-QString TMailAddr1::filePath() const
+QString TMailAddr1::listFilePath() const
 {
     return globals().ProgramFolder + u'/' + QuickAddresses::kFileName;
 }
 
-QStringList TMailAddr1::entries() const
+QStringList TMailAddr1::listedEntries() const
 {
     QStringList all;
     for (int row = 0; row < m_list->count(); ++row) {
@@ -143,7 +143,7 @@ QStringList TMailAddr1::entries() const
 
 void TMailAddr1::LoadEMailList()
 {
-    if (std::optional<QStringList> loaded = QuickAddresses::load(filePath())) {
+    if (std::optional<QStringList> loaded = QuickAddresses::load(listFilePath())) {
         m_list->clear();
         m_list->addItems(*loaded);
     }
@@ -151,7 +151,7 @@ void TMailAddr1::LoadEMailList()
 
 void TMailAddr1::SaveEMailList()
 {
-    const QString error = QuickAddresses::save(filePath(), entries());
+    const QString error = QuickAddresses::save(listFilePath(), listedEntries());
     if (!error.isEmpty()) {
         Prompts::inform(this, error);
     }
@@ -160,7 +160,7 @@ void TMailAddr1::SaveEMailList()
 void TMailAddr1::OKBtn1Click()
 {
     const QString entry = QuickAddresses::entry(m_name->text(), m_address->text());
-    if (!QuickAddresses::isDuplicate(entries(), entry)) {
+    if (!QuickAddresses::isDuplicate(listedEntries(), entry)) {
         m_list->addItem(entry);
     }
     SaveEMailList();

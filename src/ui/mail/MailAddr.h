@@ -34,8 +34,8 @@ private slots:
     void ListBox1KeyDown();
 
 private:
-    QString filePath() const;
-    QStringList entries() const;
+    QString listFilePath() const;
+    QStringList listedEntries() const;
     void LoadEMailList();
     void SaveEMailList();
     // Appends ADDRESS to the To box's text, after a ";" unless that text is blank.
