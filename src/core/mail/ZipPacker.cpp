@@ -78,6 +78,11 @@ void reportProgress(zip_t*, double share, void* state)
     progress->report(share);
 }
 
+int askCancelled(zip_t*, void* cancelled)
+{
+    return (*static_cast<const Cancelled*>(cancelled))() ? 1 : 0;
+}
+
 QString libzipError(zip_t* archive)
 {
     return QString::fromLocal8Bit(zip_strerror(archive));
@@ -98,7 +103,7 @@ QString addMember(zip_t* archive, const QString& file)
 }
 
 // libzip writes the new archive under a temporary name and renames it over ZIP_PATH only when complete.
-QString writeZip(const QStringList& files, const QString& zipPath, const Progress& progress)
+QString writeZip(const QStringList& files, const QString& zipPath, const Progress& progress, const Cancelled& cancelled)
 {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -119,6 +124,9 @@ QString writeZip(const QStringList& files, const QString& zipPath, const Progres
     ProgressState state{progress};
     if (progress) {
         zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr, &state);
+    }
+    if (cancelled) {
+        zip_register_cancel_callback_with_state(archive, askCancelled, nullptr, const_cast<Cancelled*>(&cancelled));
     }
     if (zip_close(archive) < 0) {
         const QString error = libzipError(archive);
@@ -145,7 +153,7 @@ QString chosenZipPath(const QString& chosen)
     return chosen.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? chosen : chosen + kZipSuffix;
 }
 
-PackResult pack(const QStringList& files, const QString& zipPath, const Progress& progress)
+PackResult pack(const QStringList& files, const QString& zipPath, const Progress& progress, const Cancelled& cancelled)
 {
     const QString problem = checkedMembers(files);
     if (!problem.isEmpty()) {
@@ -153,7 +161,7 @@ PackResult pack(const QStringList& files, const QString& zipPath, const Progress
     }
     const QString wanted = zipPath.trimmed().isEmpty() ? derivedZipPath(files.first()) : zipPath;
     const QString target = pathBesideFiles(wanted, files);
-    const QString error = writeZip(files, target, progress);
+    const QString error = writeZip(files, target, progress, cancelled);
     if (!error.isEmpty()) {
         return {{}, QStringLiteral("Cannot write the zip file %1: %2").arg(target, error)};
     }

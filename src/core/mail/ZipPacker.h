@@ -25,10 +25,13 @@ struct PackResult
 
 // Called with the share done, 0 to 1, while the zip file is written.
 using Progress = std::function<void(double)>;
+// Asked now and then while the zip file is written; true stops the packing, which then leaves no new zip.
+using Cancelled = std::function<bool()>;
 
 // Packs FILES into ZIP_PATH (derived from the first file when blank), replacing a previous zip there
 // only once the new one is complete. A zip path that names one of FILES is never overwritten: the zip
 // is then written beside it under a numbered name.
-PackResult pack(const QStringList& files, const QString& zipPath, const Progress& progress = {});
+PackResult pack(const QStringList& files, const QString& zipPath, const Progress& progress = {},
+                const Cancelled& cancelled = {});
 
 } // namespace ZipPacker

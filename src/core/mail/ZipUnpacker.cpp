@@ -25,12 +25,14 @@ struct Member
     zip_uint64_t size = 0; // as the zip file states it
 };
 
-// Reports the share of the stated bytes written in steps of about a hundredth, not for every block read.
+// Reports the share of the stated bytes written in steps of about a hundredth, not for every block read, and
+// tells whether the unpacking is to stop.
 class ProgressMeter
 {
 public:
-    ProgressMeter(const Progress& report, zip_uint64_t total)
+    ProgressMeter(const Progress& report, const Cancelled& cancelled, zip_uint64_t total)
         : m_report(report)
+        , m_cancelled(cancelled)
         , m_total(total)
         , m_step(std::max<zip_uint64_t>(total / 100, 1))
         , m_next(m_step)
@@ -53,8 +55,11 @@ public:
         }
     }
 
+    bool cancelled() const { return m_cancelled && m_cancelled(); }
+
 private:
     const Progress& m_report;
+    const Cancelled& m_cancelled;
     zip_uint64_t m_total = 0;
     zip_uint64_t m_step = 1;
     zip_uint64_t m_next = 1;
@@ -149,6 +154,9 @@ QString extractMember(zip_t* archive, const Member& member, const QString& targe
     std::vector<char> buffer(1 << 16);
     zip_uint64_t written = 0;
     for (;;) {
+        if (meter.cancelled()) {
+            return QStringLiteral("was not unpacked: the unpacking was cancelled");
+        }
         // One byte more than is left shows data that runs on past its stated size.
         const zip_uint64_t wanted = std::min<zip_uint64_t>(buffer.size(), member.size - written + 1);
         const zip_int64_t read = zip_fread(source.get(), buffer.data(), wanted);
@@ -230,7 +238,7 @@ zip_uint64_t statedBytes(const std::vector<Member>& members)
 // Writes every member into a staging folder inside FOLDER, then moves them all into place; what is already
 // in FOLDER is checked first, since a move that fails halfway would leave the zip file half unpacked.
 QString writeMembers(zip_t* archive, const QString& zipPath, const QString& folder, const std::vector<Member>& members,
-                     const Progress& progress)
+                     const Progress& progress, const Cancelled& cancelled)
 {
     const QString blocked = blockedPlace(folder, members);
     if (!blocked.isEmpty()) {
@@ -240,7 +248,7 @@ QString writeMembers(zip_t* archive, const QString& zipPath, const QString& fold
     if (!staging.isValid()) {
         return QStringLiteral("Cannot write in the folder %1.").arg(folder);
     }
-    ProgressMeter meter(progress, statedBytes(members));
+    ProgressMeter meter(progress, cancelled, statedBytes(members));
     for (const Member& member : members) {
         if (!member.isFolder) {
             const QString refusal = extractMember(archive, member, staging.filePath(member.path), meter);
@@ -292,7 +300,8 @@ QString folderFor(const QString& path)
     return trimmed.left(slash) + u'/' + base;
 }
 
-Result unpack(const QString& zipPath, const QString& folder, const Limits& limits, const Progress& progress)
+Result unpack(const QString& zipPath, const QString& folder, const Limits& limits, const Progress& progress,
+              const Cancelled& cancelled)
 {
     int code = 0;
     Archive archive(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
@@ -309,7 +318,7 @@ Result unpack(const QString& zipPath, const QString& folder, const Limits& limit
         removeMadeFolders(folder, outermost);
         return {{}, QStringLiteral("Cannot create the folder %1.").arg(folder)};
     }
-    const QString error = writeMembers(archive.get(), zipPath, folder, members, progress);
+    const QString error = writeMembers(archive.get(), zipPath, folder, members, progress, cancelled);
     if (!error.isEmpty()) {
         removeMadeFolders(folder, outermost);
         return {{}, error};

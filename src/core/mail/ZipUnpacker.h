@@ -28,11 +28,14 @@ struct Result
 
 // Called with the share done, 0 to 1, now and then while the members are written, and with 1 at the end.
 using Progress = std::function<void(double)>;
+// Asked as the members are written; true stops the unpacking, which then leaves nothing behind.
+using Cancelled = std::function<bool()>;
 
 // Unpacks every member of ZIP_PATH into FOLDER (created when missing). Members are written under
 // temporary names first and moved into place only when the whole zip file has unpacked cleanly; a member
 // is never written beyond the size the zip file states for it, so LIMITS hold on the bytes written.
-Result unpack(const QString& zipPath, const QString& folder, const Limits& limits = {}, const Progress& progress = {});
+Result unpack(const QString& zipPath, const QString& folder, const Limits& limits = {}, const Progress& progress = {},
+              const Cancelled& cancelled = {});
 
 // The names, without folder, of the ordinary files in FOLDER in name order.
 QStringList fileNames(const QString& folder);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <vector>
 
 class MailWorker;
@@ -91,12 +92,12 @@ private:
     };
     void sendMessages(const std::vector<OutgoingMessage>& messages, const QString& what, const SentFiles& files = {});
     void report(const QString& what, const QString& error);
-    // CANCELLABLE: the Cancel button can end the work (a call to the mail service, not a zip's).
-    void setBusy(bool busy, bool cancellable = true);
+    void setBusy(bool busy);
     QStringList messageLines() const;
     QString ownAddress() const;
     QTreeWidgetItem* inboxNode() const;
     void showProgress(double share);
+    void showProgressLater(double share);
 
     // Attachments, zip packing and the e-mail log (EMailAttachments.cpp).
     QStringList attachmentEntries() const;
@@ -121,6 +122,7 @@ private:
     bool m_showLogNext = true; // the log switch
     bool m_logRead = false;    // whether the log file was read at showing
     int m_shownMessages = 0;   // counts the messages shown, so that a late unpacking lists nothing stale
+    std::atomic<bool> m_zipCancelled = false; // the Cancel button stops a packing or unpacking on the mail thread
     TMailAddr1* m_addressBook;
 
     QTreeWidget* m_tree;

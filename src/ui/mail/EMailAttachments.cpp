@@ -101,16 +101,24 @@ void TEMail1::showProgress(double share)
     m_progress->setValue(static_cast<int>(share * 1000));
 }
 
+// From the mail thread.
+void TEMail1::showProgressLater(double share)
+{
+    QMetaObject::invokeMethod(
+        this, [this, share] { showProgress(share); }, Qt::QueuedConnection);
+}
+
 ZipPacker::PackResult TEMail1::packFor(std::vector<OutgoingMessage>& messages, const QStringList& files,
                                        const QString& zipPath)
 {
     if (files.isEmpty()) {
         return {};
     }
-    const ZipPacker::PackResult packed = ZipPacker::pack(files, zipPath, [this](double share) {
-        QMetaObject::invokeMethod(
-            this, [this, share] { showProgress(share); }, Qt::QueuedConnection);
-    });
+    const ZipPacker::PackResult packed = ZipPacker::pack(
+        files, zipPath, [this](double share) { showProgressLater(share); }, [this] { return m_zipCancelled.load(); });
+    if (!packed.error.isEmpty() && m_zipCancelled) {
+        return {{}, MailService::kCancelled}; // as the user asked: no message
+    }
     if (packed.error.isEmpty()) {
         for (OutgoingMessage& message : messages) {
             message.attachments = {packed.zipPath};
@@ -140,14 +148,13 @@ bool TEMail1::listReceived(const MessageBody& body)
 // Unpacks on the mail thread; the list shows the folder's files only if the message is still the one shown.
 void TEMail1::unpackReceived(const QString& zipPath)
 {
-    setBusy(true, false);
+    setBusy(true);
+    m_zipCancelled = false;
     const int shown = m_shownMessages;
     m_worker->post([this, zipPath, shown](MailService&) {
-        const ZipUnpacker::Result result =
-            ZipUnpacker::unpack(zipPath, ZipUnpacker::folderFor(zipPath), {}, [this](double share) {
-                QMetaObject::invokeMethod(
-                    this, [this, share] { showProgress(share); }, Qt::QueuedConnection);
-            });
+        const ZipUnpacker::Result result = ZipUnpacker::unpack(
+            zipPath, ZipUnpacker::folderFor(zipPath), {}, [this](double share) { showProgressLater(share); },
+            [this] { return m_zipCancelled.load(); });
         QMetaObject::invokeMethod(
             this,
             [this, result, shown] {
@@ -155,7 +162,7 @@ void TEMail1::unpackReceived(const QString& zipPath)
                 if (shown == m_shownMessages) {
                     m_attachments->addItems(result.files);
                 }
-                if (!result.error.isEmpty()) {
+                if (!result.error.isEmpty() && !m_zipCancelled) {
                     Prompts::inform(this, result.error);
                 }
                 emit mailDone();

@@ -61,7 +61,7 @@ void TEMail1::report(const QString& what, const QString& error)
     }
 }
 
-void TEMail1::setBusy(bool busy, bool cancellable)
+void TEMail1::setBusy(bool busy)
 {
     if (busy) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -69,12 +69,13 @@ void TEMail1::setBusy(bool busy, bool cancellable)
         QApplication::restoreOverrideCursor();
     }
     m_progress->setVisible(busy);
-    m_cancel->setVisible(busy && cancellable);
+    m_cancel->setVisible(busy);
     m_progress->setRange(0, 0);
 }
 
 void TEMail1::CancelBtnClick()
 {
+    m_zipCancelled = true;
     m_worker->cancel();
 }
 
@@ -301,6 +302,7 @@ void TEMail1::sendMessages(const std::vector<OutgoingMessage>& messages, const Q
         return;
     }
     setBusy(true);
+    m_zipCancelled = false;
     const QStringList logged = files.entries;
     const QString toText = m_to->currentText();
     const QString zipPath = m_zipPath;

@@ -392,6 +392,37 @@ private slots:
         }
     }
 
+    // The Cancel button stops a packing half-way (the previous zip stays as it was) and an unpacking
+    // half-way (nothing of it is left); neither leaves a temporary file behind.
+    void cancellingHalfWayLeavesNothingNew()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        for (int n = 0; n < 20; ++n) {
+            files << dir.filePath(QStringLiteral("in/File%1.txt").arg(n));
+            writeFile(files.last(), QByteArray(100000, char('a' + n)));
+        }
+        const ZipPacker::PackResult whole = ZipPacker::pack(files, dir.filePath("Whole.zip"));
+        QCOMPARE(whole.error, QString());
+        writeFile(dir.filePath("out/Send.zip"), "the previous zip");
+        double packedShare = 0;
+        const ZipPacker::PackResult packed = ZipPacker::pack(
+            files, dir.filePath("out/Send.zip"), [&](double share) { packedShare = share; },
+            [&] { return packedShare >= 0.3; });
+        QVERIFY(!packed.error.isEmpty());
+        QCOMPARE(readFile(dir.filePath("out/Send.zip")), QByteArray("the previous zip"));
+        QCOMPARE(everythingIn(dir.filePath("out")), QStringList{"Send.zip"});
+
+        double unpackedShare = 0;
+        const ZipUnpacker::Result unpacked = ZipUnpacker::unpack(
+            whole.zipPath, dir.filePath("Whole"), {}, [&](double share) { unpackedShare = share; },
+            [&] { return unpackedShare >= 0.3; });
+        QCOMPARE(unpacked.error, QString("The zip file %1 was not unpacked: the unpacking was cancelled; nothing was "
+                                         "unpacked.")
+                                     .arg(whole.zipPath));
+        QVERIFY(!QFileInfo::exists(dir.filePath("Whole")));
+    }
+
     void damagedZipIsReported()
     {
         QTemporaryDir dir;

@@ -234,6 +234,28 @@ private slots:
         QCOMPARE(f->folder.readFile("EMail.Log"), QByteArray());
     }
 
+    // Cancel, pressed while the files are being packed, stops the send: no zip, no message, no log line.
+    void cancellingWhilePackingSendsNothing()
+    {
+        showInSendMode();
+        for (int n = 0; n < 20; ++n) {
+            const QString name = QStringLiteral("Big%1.bin").arg(n);
+            f->folder.writeFile(name, QByteArray(4 << 20, char('a' + n)));
+            attach(f->folder.filePath(name));
+        }
+        toBox()->setEditText("a@example.com");
+        const int before = int(servers->messages().size());
+        andWait([this] {
+            GuiFixture::click(window, "SendBtn");
+            GuiFixture::click(window, "CancelBtn");
+        });
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(servers->messages().size(), before);
+        QVERIFY(!QFileInfo::exists(f->folder.filePath("Big0.Zip")));
+        window->close();
+        QCOMPARE(f->folder.readFile("EMail.Log"), QByteArray());
+    }
+
     // The list takes files from the chooser and gives them up after a question, by the keyboard; a double click
     // shows a long path in the hint; the Zip File box takes the chooser's zip path.
     void theListAndTheZipChooser()
