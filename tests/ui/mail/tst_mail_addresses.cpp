@@ -178,6 +178,11 @@ private slots:
         }
         QCOMPARE(box("Text1"), name);
         QCOMPARE(box("Text2"), address);
+        // What a click shows of a well-formed entry, taken back with OK, is that entry: nothing new is listed.
+        if (!name.isEmpty()) {
+            GuiFixture::click(window.get(), QStringLiteral("OKBtn1"));
+            QCOMPARE(shownEntries().size(), 4);
+        }
     }
 
     void entriesGoIntoTheToBox_data()
