@@ -185,6 +185,12 @@ QWidget* TEMail1::buildFields()
 
 void TEMail1::showEvent(QShowEvent* event)
 {
+    // The window system's show, as the window comes back from the task bar, is no new showing: what was
+    // typed, the attachments and the log lines not yet written stay as they are.
+    if (event->spontaneous()) {
+        QWidget::showEvent(event);
+        return;
+    }
     ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
     const TGlobals& g = globals();
     m_mode->setChecked(g.EMailMode == u"S");

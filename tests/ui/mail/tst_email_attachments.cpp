@@ -256,6 +256,21 @@ private slots:
         QCOMPARE(f->folder.readFile("EMail.Log"), QByteArray());
     }
 
+    // Restoring the window from the task bar is no new showing: what was typed and the unsaved log stay.
+    void aMinimizedWindowComesBackAsItWas()
+    {
+        showInSendMode();
+        typeInto(window, "Text3", "Holiday pictures");
+        attach("/tmp/Beach.jpg");
+        window->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(window->isMinimized());
+        window->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!window->isMinimized());
+        QTest::qWait(200); // the restoring show event comes from the window system's queue
+        QCOMPARE(text("Text3"), QString("Holiday pictures"));
+        QCOMPARE(textsOf(list("ListBox1")), QStringList{"/tmp/Beach.jpg"});
+    }
+
     // The list takes files from the chooser and gives them up after a question, by the keyboard; a double click
     // shows a long path in the hint; the Zip File box takes the chooser's zip path.
     void theListAndTheZipChooser()
