@@ -264,6 +264,7 @@ void TAddrBook1::ShowHelp(const QString& topic)
     if (!g.HelpWindowOpen || !m_help) {
         m_help = new TMDIChild9(this);
     }
+    m_help->pageAskedFor();
     m_help->show();
     m_help->raise();
     m_help->activateWindow();

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -180,6 +181,11 @@ QCheckBox* TSetConf1::addCheck(const char* name, const QString& caption, const Q
 
 void TSetConf1::showEvent(QShowEvent* event)
 {
+    // Coming back from the task bar is no new showing: what was typed stays.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     TGlobals& g = globals();
     const auto values = roles(g);
     for (size_t i = 0; i < m_boxes.size(); ++i) {

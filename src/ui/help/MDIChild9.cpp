@@ -151,6 +151,10 @@ TMDIChild9::TMDIChild9(QWidget* parent)
 void TMDIChild9::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Coming back from the task bar is no new showing: the page, the place and the topics stay as they were.
+    if (event->spontaneous()) {
+        return;
+    }
     TGlobals& g = globals();
     navigate(g.HelpPagePath);
     showTitle();
@@ -167,7 +171,7 @@ void TMDIChild9::showEvent(QShowEvent* event)
     m_index->setStyleSheet(colors);
 }
 
-// Activation shows the page last asked for, when it is not the one on display.
+// Activation shows the page last asked for, once: a page reached by a link since then stays on display.
 bool TMDIChild9::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
@@ -178,13 +182,14 @@ bool TMDIChild9::event(QEvent* event)
 
 void TMDIChild9::showAgain()
 {
-    if (globals().HelpPagePath != m_shown) {
+    if (globals().HelpPagePath != m_served) {
         navigate(globals().HelpPagePath);
     }
 }
 
 void TMDIChild9::navigate(const QString& page)
 {
+    m_served = page;
     m_shown = page;
     m_browser->setSource(QUrl::fromLocalFile(page));
 }

@@ -28,6 +28,8 @@ public:
 
     QString shownPage() const { return m_shown; }
     HelpBrowser* browser() const { return m_browser; }
+    // A Help button asked for a page: the next activation shows it, even when it was asked for before.
+    void pageAskedFor() { m_served.clear(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,4 +56,5 @@ private:
     QComboBox* m_index;
     QToolButton* m_find;
     QString m_shown;
+    QString m_served; // the page asked for that was shown last; links followed since then do not change it
 };

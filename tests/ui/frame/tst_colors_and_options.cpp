@@ -51,6 +51,22 @@ private slots:
         QVERIFY(main.font().bold());
     }
 
+    // The dialog restored from the task bar keeps what was typed into it.
+    void aMinimizedDialogComesBackAsItWas()
+    {
+        GuiFixture f;
+        TAddrBook1& main = f.mainWindow();
+        GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
+        TSetConf1* dialog = main.optionsDialog();
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Family"));
+        dialog->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(dialog->isMinimized());
+        dialog->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!dialog->isMinimized());
+        QTest::qWait(200); // the restoring show event comes from the window system's queue
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("Family"));
+    }
+
     void boldTypeReachesTheNextRecordWindowShown()
     {
         GuiFixture f;

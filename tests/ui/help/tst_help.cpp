@@ -142,6 +142,28 @@ private slots:
         QCOMPARE(Prompts::shown(), QStringList());
     }
 
+    // A page reached by a link stays shown when the window comes back from the task bar or is activated again,
+    // until a Help button asks for a page, even the same one as before.
+    void aPageReachedByALinkStaysUntilHelpIsAskedForAgain()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        main.ShowHelp(QStringLiteral("Index.Htm"));
+        TMDIChild9* help = main.helpWindow();
+        help->browser()->setSource(QUrl::fromLocalFile(m_f->folder.filePath("Help/creating_schedules.htm")));
+        QCOMPARE(pageName(help), QStringLiteral("creating_schedules.htm"));
+        help->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(help->isMinimized());
+        help->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!help->isMinimized());
+        QTest::qWait(200); // the restoring show event comes from the window system's queue
+        QCOMPARE(pageName(help), QStringLiteral("creating_schedules.htm"));
+        activate(help);
+        QCOMPARE(pageName(help), QStringLiteral("creating_schedules.htm"));
+        main.ShowHelp(QStringLiteral("Index.Htm"));
+        activate(help);
+        QCOMPARE(pageName(help), QStringLiteral("Index.Htm"));
+    }
+
     void theAboutBoxShowsTodayAndItsHelp()
     {
         TAddrBook1& main = m_f->mainWindow();
