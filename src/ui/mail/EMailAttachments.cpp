@@ -8,6 +8,7 @@
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
 #include "ui/common/Choosers.h"
+#include "ui/common/ListTexts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mail/MailAddr.h"
 
@@ -24,15 +25,6 @@ const QString kAllFiles = QStringLiteral("All Files|*");
 // The chooser matches names by letter case; zip files come named every way.
 const QString kZipFiles = QStringLiteral("Zip Files|*.zip;*.Zip;*.ZIP|All Files|*");
 
-QStringList textsOf(const QListWidget* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
-
 // Asks QUESTION about the list's current entry and removes it on Yes.
 void deleteCurrent(QWidget* parent, QListWidget* list, const QString& question)
 {
@@ -46,7 +38,7 @@ void deleteCurrent(QWidget* parent, QListWidget* list, const QString& question)
 
 QStringList TEMail1::attachmentEntries() const
 {
-    return textsOf(m_attachments);
+    return listTexts(*m_attachments);
 }
 
 void TEMail1::OpenAttBtnClick()
@@ -195,7 +187,7 @@ bool TEMail1::BuildEMailLog()
     if (!m_logRead) {
         return true;
     }
-    const QString error = EMailLog::write(logPath(), textsOf(m_log));
+    const QString error = EMailLog::write(logPath(), listTexts(*m_log));
     if (!error.isEmpty()) {
         Prompts::error(this, error);
     }

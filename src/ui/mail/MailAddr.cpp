@@ -6,6 +6,7 @@
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
 #include "ui/common/Frame.h"
+#include "ui/common/ListTexts.h"
 #include "ui/common/Prompts.h"
 
 #include <QComboBox>
@@ -134,11 +135,7 @@ QString TMailAddr1::listFilePath() const
 
 QStringList TMailAddr1::listedEntries() const
 {
-    QStringList all;
-    for (int row = 0; row < m_list->count(); ++row) {
-        all << m_list->item(row)->text();
-    }
-    return all;
+    return listTexts(*m_list);
 }
 
 void TMailAddr1::LoadEMailList()

@@ -4,6 +4,7 @@
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
 #include "ui/common/Frame.h"
+#include "ui/common/ListTexts.h"
 #include "ui/common/PrintDialog.h"
 #include "ui/common/Prompts.h"
 #include "ui/printing/PrintingProgress.h"
@@ -80,11 +81,7 @@ void TNoteRept1::CMBNOTESClick()
 
 QStringList TNoteRept1::picked() const
 {
-    QStringList names;
-    for (int row = 0; row < m_picked->count(); ++row) {
-        names << m_picked->item(row)->text();
-    }
-    return names;
+    return listTexts(*m_picked);
 }
 
 void TNoteRept1::OKBtnClick()
