@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlcipher-dev sqlcipher
-    libzip-dev libjpeg-dev libvmime-dev
+    libzip-dev libjpeg-dev libvmime-dev libgnutls28-dev
     dovecot-imapd dovecot-pop3d python3-aiosmtpd openssl
     poppler-utils
     libical-dev python3-vobject python3-icalendar

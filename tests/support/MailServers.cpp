@@ -1,19 +1,13 @@
 #include "MailServers.h"
 
+#include "ServerTools.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
-#include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <array>
+using namespace ServerTools;
 
 namespace {
 
@@ -29,6 +23,13 @@ maildir, plain_port, tls_port, cert, key = sys.argv[1], int(sys.argv[2]), int(sy
 count = 0
 
 class Deliver:
+    # A recipient whose address begins "slow" takes a second to accept, so that a test can act mid-send.
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith('slow'):
+            await asyncio.sleep(1)
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
+
     async def handle_DATA(self, server, session, envelope):
         global count
         count += 1
@@ -45,7 +46,8 @@ def authenticate(server, session, envelope, mechanism, data):
 
 context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 context.load_cert_chain(cert, key)
-common = dict(hostname='127.0.0.1', authenticator=authenticate, auth_require_tls=False)
+# SMTPUTF8 offered as the common servers offer it: a client may then write headers raw in UTF-8.
+common = dict(hostname='127.0.0.1', authenticator=authenticate, auth_require_tls=False, enable_SMTPUTF8=True)
 plain = Controller(Deliver(), port=plain_port, tls_context=context, **common)
 secure = Controller(Deliver(), port=tls_port, ssl_context=context, **common)
 plain.start()
@@ -56,98 +58,6 @@ plain.stop()
 secure.stop()
 )PY";
 
-// Finds six free ports of 127.0.0.1, holding each until all are found so that no two are the same.
-std::array<int, 6> freePorts()
-{
-    std::array<int, 6> ports{};
-    std::array<int, 6> sockets{};
-    for (std::size_t index = 0; index < ports.size(); ++index) {
-        sockets[index] = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(sockets[index], reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(sockets[index], reinterpret_cast<sockaddr*>(&address), &length);
-        ports[index] = ntohs(address.sin_port);
-    }
-    for (const int socket : sockets) {
-        ::close(socket);
-    }
-    return ports;
-}
-
-bool accepts(int port)
-{
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool connected = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(socket);
-    return connected;
-}
-
-// Waits until every port accepts connections; servers start in well under the 20 seconds allowed.
-bool waitForPorts(std::initializer_list<int> ports)
-{
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        bool all = true;
-        for (const int port : ports) {
-            all = all && accepts(port);
-        }
-        if (all) {
-            return true;
-        }
-        QThread::msleep(20);
-    }
-    return false;
-}
-
-bool run(const QString& program, const QStringList& arguments, QString& error)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll());
-        return false;
-    }
-    return true;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-           file.setPermissions(permissions);
-}
-
-constexpr QFile::Permissions kEveryone =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-
-// A server started for a test that then crashes must not outlive it: it ends with the process that started it.
-std::unique_ptr<QProcess> serverProcess()
-{
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    return process;
-}
-
-void stop(std::unique_ptr<QProcess>& process)
-{
-    if (!process || process->state() == QProcess::NotRunning) {
-        return;
-    }
-    process->terminate();
-    if (!process->waitForFinished(10000)) {
-        process->kill();
-        process->waitForFinished(10000);
-    }
-}
-
 } // namespace
 
 MailServers::MailServers()
@@ -156,7 +66,7 @@ MailServers::MailServers()
     // dovecot's login and mail processes run as other users: the folder must be theirs to search.
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const auto ports = freePorts();
+    const std::vector<int> ports = freePorts(6);
     m_imap = ports[0];
     m_imaps = ports[1];
     m_pop3 = ports[2];
@@ -215,7 +125,7 @@ QString MailServers::url(const QString& scheme, bool withPassword) const
 
 int MailServers::closedPort()
 {
-    return freePorts()[0];
+    return freePorts(1)[0];
 }
 
 bool MailServers::makeCertificates()
@@ -359,6 +269,19 @@ void MailServers::deliverMany(int count)
                          QStringLiteral("tester@example.com"), QStringLiteral("Message number %1").arg(index),
                          QStringLiteral("Body of message %1").arg(index)),
                 index % 3 != 0);
+    }
+}
+
+void MailServers::removeMessage(const QString& subject)
+{
+    for (const char* sub : {"/cur", "/new"}) {
+        const QDir dir(maildir() + QString::fromLatin1(sub));
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            QFile message(dir.filePath(name));
+            if (message.open(QIODevice::ReadOnly) && message.readAll().contains("\r\nSubject: " + subject.toUtf8() + "\r\n")) {
+                message.remove();
+            }
+        }
     }
 }
 

@@ -41,6 +41,8 @@ public:
     void deliver(const QByteArray& message, bool seen = false);
     // Puts COUNT small messages into the mailbox at once, every third one unread.
     void deliverMany(int count);
+    // Removes the messages with SUBJECT from the mailbox, as another mail program would.
+    void removeMessage(const QString& subject);
     // Every message in the mailbox, in the order delivered.
     QList<QByteArray> messages() const;
 

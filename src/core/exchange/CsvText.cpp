@@ -2,8 +2,6 @@
 
 #include "core/state/Cp1252.h"
 
-#include <QStringDecoder>
-
 namespace CsvText {
 
 namespace {
@@ -149,10 +147,7 @@ Table read(const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(body);
-    return utf8.hasError() ? cp1252::decode(body) : text;
+    return cp1252::decodeTextFile(bytes);
 }
 
 QByteArray line(const QStringList& fields)

@@ -1,6 +1,5 @@
 #include "core/mail/EMailLog.h"
 
-#include "core/mail/Recipients.h"
 #include "core/state/SideFile.h"
 #include "core/text/PlainTime.h"
 
@@ -30,12 +29,12 @@ QString write(const QString& path, const QStringList& lines)
     return writeSideFile(path, lines);
 }
 
-QStringList sendLines(const QStringList& entries, const QString& toText, const std::function<QDateTime()>& now)
+QStringList sendLines(const QStringList& entries, const QStringList& sentAddresses,
+                      const std::function<QDateTime()>& now)
 {
-    const QStringList addresses = Recipients::addressList(toText);
     QStringList lines;
     for (const QString& entry : entries) {
-        for (const QString& address : addresses) {
+        for (const QString& address : sentAddresses) {
             lines << line(entry, address, now());
         }
     }

@@ -24,9 +24,11 @@ ReadResult read(const QString& path);
 // Replaces the file by LINES, all or nothing. Returns an error text, empty on success.
 QString write(const QString& path, const QStringList& lines);
 
-// The lines of one send: each entry with each address of TO_TEXT's address list, entries outermost, the
-// date and time taken anew for every line.
-QStringList sendLines(const QStringList& entries, const QString& toText, const std::function<QDateTime()>& now);
+// The lines of one send: each entry with each of the addresses the message was sent to, as the To text holds
+// them, entries outermost, the date and time taken anew for every line. Only addresses a message went to are
+// logged: a To text "a;;b" sends to "a" alone, and a send that stopped part-way logs the recipients reached.
+QStringList sendLines(const QStringList& entries, const QStringList& sentAddresses,
+                      const std::function<QDateTime()>& now);
 
 // "entry - address - short date long time".
 QString line(const QString& entry, const QString& address, const QDateTime& moment);

@@ -4,18 +4,29 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // What the e-mail window lists, shows and sends, free of the mail library's types.
 
 // A received message as the folder list shows it: only its envelope and flags, so that a large inbox
 // lists quickly; its text is read when it is shown.
 struct Envelope
 {
-    int number = 0;     // its place in the mailbox, from 1
+    QString uid;        // the server's lasting name for it (IMAP UID, POP3 UIDL, maildir file name)
     QString senderName; // the display name, or the address when the sender gave none
     QString senderAddress;
     QString subject;
     QDateTime date;
     bool unread = false;
+};
+
+// What a listing of the inbox read: the envelopes, oldest first, and how many the server said it holds; a
+// listing that broke off holds fewer envelopes than that.
+struct Listing
+{
+    std::vector<Envelope> envelopes;
+    int total = 0;
+    bool isComplete() const { return static_cast<int>(envelopes.size()) == total; }
 };
 
 // A received message as the window shows it.
@@ -26,8 +37,8 @@ struct MessageBody
     QString subject;
     QString text;
     QDateTime date;
-    QStringList attachments; // the files its attachments were saved as, in message order
-    QString attachmentError; // why one of them could not be saved, empty when all were
+    QStringList attachments;      // the files its attachments were saved as, in message order
+    QStringList attachmentErrors; // why some of them could not be saved, empty when all were
 };
 
 // A message to send to one recipient.

@@ -10,12 +10,20 @@
 #include <memory>
 #include <vector>
 
+namespace vmime {
+class message;
+namespace net {
+class message;
+}
+} // namespace vmime
+
 // The mail service of the e-mail window, over vmime: signs on to the message store named by the settings
 // (maildir, IMAP, POP3, with or without TLS), lists the inbox's envelopes, reads and deletes a message,
-// and sends messages through the transport (SMTP, SMTPS, sendmail). Every call blocks until the server
-// answers, so the window makes its calls from a worker thread (MailWorker); only cancel() may be called
-// from another thread. TLS certificates are verified against the system's store; every failure comes back
-// as one clear text, empty on success.
+// and sends messages through the transport (SMTP, SMTPS, sendmail). Messages are named by the server's lasting
+// names (UIDs), never by their places, which another program's deletion changes. Every call blocks until the
+// server answers, so the mail session makes its calls on a worker thread (MailWorker); only the cancel calls
+// may come from another thread. Certificate chains are verified whole, with the server's name, against the system's
+// store and the user's own authority; every failure comes back as one clear text, empty on success.
 class MailService
 {
 public:
@@ -33,27 +41,35 @@ public:
     // Certificate authorities (PEM files) trusted besides the system's.
     void setExtraCertificateAuthorities(const QStringList& pemFiles);
 
-    // Lists the inbox, oldest first, in a new session that later reads and deletes keep. PROGRESS hears (done, total)
-    // as envelopes arrive. A cancelled fetch gives back the envelopes listed so far and the text kCancelled.
-    using Progress = std::function<void(int done, int total)>;
-    QString fetchEnvelopes(std::vector<Envelope>& envelopes, const Progress& progress = {});
-    // Reads message NUMBER; its attachments are saved into ATTACHMENT_FOLDER (none when it is empty), and a
-    // file that cannot be saved is told in the body, not as the call's failure.
-    QString readMessage(int number, MessageBody& body, const QString& attachmentFolder = {});
-    // Deletes message NUMBER; the messages after it move up one place.
-    QString deleteMessage(int number);
+    // Lists the inbox, oldest first, in a new session. PROGRESS hears (done, total) as envelopes arrive. A listing
+    // that fails or is cancelled keeps the envelopes read so far, with the total the server gave.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    QString fetchEnvelopes(Listing& listing, const Progress& progress = {});
+    // Reads the message named UID, whatever place it now has; its attachments are saved into ATTACHMENT_FOLDER
+    // (none when it is empty), and the files that cannot be saved are told in the body, not as the call's
+    // failure. PROGRESS hears the bytes read of the message's size.
+    QString readMessage(const QString& uid, MessageBody& body, const QString& attachmentFolder = {},
+                        const Progress& progress = {});
+    // Deletes the message named UID; one that is no longer there is told, and nothing is deleted.
+    QString deleteMessage(const QString& uid);
     // Sends MESSAGES in order over one connection; SENT counts those the server took before a failure.
-    // Nothing is sent when one of them cannot be sent as it is.
-    QString send(const std::vector<OutgoingMessage>& messages, int& sent);
+    // Nothing is sent when one of them cannot be sent as it is. PROGRESS hears (sent, all) after each.
+    QString send(const std::vector<OutgoingMessage>& messages, int& sent, const Progress& progress = {});
 
     void signOff();
     bool isSignedOn() const;
 
-    // Ends the running call at its next chance; the call gives back kCancelled. Any thread may call it.
+    // Ends the running call at its next chance, and every later call at once, until resetCancel(); the calls
+    // give back kCancelled. Any thread may call these.
     void cancel() { m_cancelled = true; }
+    void resetCancel() { m_cancelled = false; }
+    bool isCancelled() const { return m_cancelled; }
     static inline const QString kCancelled = QStringLiteral("Cancelled. ");
     // What a call gives back when the server refused the user name or the password.
     static inline const QString kRefused = QStringLiteral("The mail server refused the user name or the password. ");
+    // What a call on a message gives back when another program has removed it since the listing.
+    static inline const QString kGone =
+        QStringLiteral("The message is no longer on the mail server; another program may have deleted it. ");
 
 private:
     struct Connection;
@@ -62,6 +78,11 @@ private:
     template <typename Work> QString guarded(const Work& work);
     // Checks the store's URL, signs on when needed and runs WORK on the open inbox, guarded.
     template <typename Work> QString withStore(const Work& work);
+    // The message named UID in the open inbox, or none.
+    std::shared_ptr<vmime::net::message> messageNamed(Connection& connection, const QString& uid);
+    // MESSAGE read whole from the server and parsed, with progress and cancelling.
+    std::shared_ptr<vmime::message> wholeMessage(vmime::net::message& message, const Progress& progress);
+    void throwIfCancelled() const;
 
     MailSettings m_settings;
     QString m_password;

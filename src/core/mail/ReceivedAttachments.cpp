@@ -70,4 +70,18 @@ Saved save(const QString& folder, const QString& name, const QByteArray& bytes)
     }
 }
 
+SavedFiles saveAll(const QString& folder, const std::vector<AttachedFile>& files)
+{
+    SavedFiles result;
+    for (const AttachedFile& file : files) {
+        const Saved saved = save(folder, file.name, file.bytes);
+        if (saved.error.isEmpty()) {
+            result.paths << saved.path;
+        } else {
+            result.errors << saved.error;
+        }
+    }
+    return result;
+}
+
 } // namespace ReceivedAttachments

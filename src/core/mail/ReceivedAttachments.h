@@ -2,6 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A file that came with a received message: the name its sender gave it and its decoded bytes.
+struct AttachedFile
+{
+    QString name;
+    QByteArray bytes;
+};
 
 // Where the files that came with a received message are kept: the folder "Attachments" of the program
 // folder, each file under the name its sender gave it, made safe for the workstation.
@@ -27,5 +37,14 @@ struct Saved
 // finds its file already there and writes nothing; a different file of the same name is never replaced:
 // the new one is numbered, "Report (2).pdf".
 Saved save(const QString& folder, const QString& name, const QByteArray& bytes);
+
+struct SavedFiles
+{
+    QStringList paths;  // the files saved, in the order given
+    QStringList errors; // one text for each file that could not be saved
+};
+
+// Saves every one of FILES as save() does; a file that cannot be saved is told and the others are still saved.
+SavedFiles saveAll(const QString& folder, const std::vector<AttachedFile>& files);
 
 } // namespace ReceivedAttachments

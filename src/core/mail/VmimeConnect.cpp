@@ -1,62 +1,21 @@
 #include "core/mail/VmimeConnect.h"
 
+#include "core/mail/CertificateCheck.h"
+
 #include <vmime/platforms/posix/posixHandler.hpp>
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 
 #include <mutex>
 
 namespace {
 
-const QString kSystemAuthorities = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 constexpr int kSilenceLimitMs = 60000; // a server silent this long is given up
 
 std::string utf8(const QString& text)
 {
     return text.toStdString();
-}
-
-// Every certificate of a PEM bundle.
-void addCertificates(const QString& pemFile, std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>>& into)
-{
-    QFile file(pemFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    const QByteArray begin("-----BEGIN CERTIFICATE-----");
-    const QByteArray bundle = file.readAll();
-    for (qsizetype start = bundle.indexOf(begin); start >= 0;) {
-        const qsizetype next = bundle.indexOf(begin, start + begin.size());
-        const QByteArray one = bundle.mid(start, next < 0 ? -1 : next - start);
-        auto certificate = vmime::security::cert::X509Certificate::import(
-            reinterpret_cast<const vmime::byte_t*>(one.constData()), static_cast<size_t>(one.size()));
-        if (certificate) {
-            into.push_back(certificate);
-        }
-        start = next;
-    }
-}
-
-std::shared_ptr<vmime::security::cert::certificateVerifier> verifierFor(const QStringList& extraAuthorities)
-{
-    static std::mutex lock;
-    static std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> system;
-    std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> authorities;
-    {
-        const std::lock_guard guard(lock);
-        if (system.empty()) {
-            addCertificates(kSystemAuthorities, system);
-        }
-        authorities = system;
-    }
-    for (const QString& file : extraAuthorities) {
-        addCertificates(file, authorities);
-    }
-    auto verifier = vmime::make_shared<vmime::security::cert::defaultCertificateVerifier>();
-    verifier->setX509RootCAs(authorities);
-    return verifier;
 }
 
 // Gives up when the server stays silent too long or the user cancels.
@@ -92,9 +51,58 @@ private:
     const std::atomic<bool>& m_cancelled;
 };
 
-bool offersStartTls(const QString& scheme)
+// The vmime scheme of a server URL reached with SECURITY: SSL/TLS takes the secure twin (imaps, pop3s, smtps),
+// the others the plain scheme.
+std::string schemeFor(const QUrl& url, MailSecurity security)
 {
-    return scheme == u"imap" || scheme == u"pop3" || scheme == u"smtp";
+    const QString scheme = url.scheme();
+    if (!hasConnectionSecurity(url.toString())) {
+        return utf8(scheme);
+    }
+    const QString plain = scheme.endsWith(u's') ? scheme.chopped(1) : scheme;
+    return utf8(security == MailSecurity::SslTls ? plain + u's' : plain);
+}
+
+// The vmime URL for a mail URL; a maildir URL names a folder on this machine.
+vmime::utility::url vmimeUrl(const QUrl& url, MailSecurity security)
+{
+    if (url.scheme() == u"maildir") {
+        return vmime::utility::url("maildir", "localhost", vmime::utility::url::UNSPECIFIED_PORT,
+                                   utf8(maildirPlace(url).root));
+    }
+    return vmime::utility::url(schemeFor(url, security), utf8(url.host(QUrl::EncodeUnicode)),
+                               url.port() > 0 ? static_cast<vmime::port_t>(url.port())
+                                              : vmime::utility::url::UNSPECIFIED_PORT);
+}
+
+// Sets the service's user and password (PASSWORD when the URL leaves it out), STARTTLS when SECURITY asks for
+// it (required: a server that refuses it is left before the password goes out), the certificate check and
+// the timeout handler watching CANCELLED.
+void configureService(vmime::net::service& service, const QUrl& url, MailSecurity security, const QString& password,
+                      const QStringList& authorities, const std::atomic<bool>& cancelled)
+{
+    if (!url.userName().isEmpty()) {
+        service.setProperty("auth.username", utf8(url.userName()));
+        service.setProperty("auth.password", utf8(url.password().isEmpty() ? password : url.password()));
+        service.setProperty("options.need-authentication", true);
+    }
+    if (hasConnectionSecurity(url.toString())) {
+        const bool startTls = security == MailSecurity::StartTls;
+        service.setProperty("connection.tls", startTls);
+        service.setProperty("connection.tls.required", startTls);
+    }
+    service.setCertificateVerifier(vmime::make_shared<CertificateCheck>(authorities, url.host(QUrl::EncodeUnicode)));
+    service.setTimeoutHandlerFactory(vmime::make_shared<CancellableTimeoutFactory>(cancelled));
+}
+
+// The caller's authorities and the settings' CA file.
+QStringList authoritiesFor(const MailSettings& settings, const QStringList& extraAuthorities)
+{
+    QStringList authorities = extraAuthorities;
+    if (!settings.caFile.trimmed().isEmpty()) {
+        authorities << settings.caFile.trimmed();
+    }
+    return authorities;
 }
 
 } // namespace
@@ -116,28 +124,24 @@ MaildirPlace maildirPlace(const QUrl& url)
     return {parent.absolutePath(), named.dirName()};
 }
 
-vmime::utility::url vmimeUrl(const QUrl& url)
+std::shared_ptr<vmime::net::store> storeFor(vmime::net::session& session, const MailSettings& settings,
+                                            const QString& password, const QStringList& extraAuthorities,
+                                            const std::atomic<bool>& cancelled)
 {
-    if (url.scheme() == u"maildir") {
-        return vmime::utility::url("maildir", "localhost", vmime::utility::url::UNSPECIFIED_PORT,
-                                   utf8(maildirPlace(url).root));
-    }
-    return vmime::utility::url(utf8(url.scheme()), utf8(url.host()),
-                               url.port() > 0 ? static_cast<vmime::port_t>(url.port())
-                                              : vmime::utility::url::UNSPECIFIED_PORT);
+    const QUrl url(settings.storeUrl.trimmed());
+    auto store = session.getStore(vmimeUrl(url, settings.storeSecurity));
+    configureService(*store, url, settings.storeSecurity, password, authoritiesFor(settings, extraAuthorities),
+                     cancelled);
+    return store;
 }
 
-void configureService(vmime::net::service& service, const QUrl& url, const QString& password,
-                      const QStringList& extraAuthorities, const std::atomic<bool>& cancelled)
+std::shared_ptr<vmime::net::transport> transportFor(vmime::net::session& session, const MailSettings& settings,
+                                                    const QString& password, const QStringList& extraAuthorities,
+                                                    const std::atomic<bool>& cancelled)
 {
-    if (!url.userName().isEmpty()) {
-        service.setProperty("auth.username", utf8(url.userName()));
-        service.setProperty("auth.password", utf8(url.password().isEmpty() ? password : url.password()));
-        service.setProperty("options.need-authentication", true);
-    }
-    if (offersStartTls(url.scheme())) {
-        service.setProperty("connection.tls", true);
-    }
-    service.setCertificateVerifier(verifierFor(extraAuthorities));
-    service.setTimeoutHandlerFactory(vmime::make_shared<CancellableTimeoutFactory>(cancelled));
+    const QUrl url(settings.transportUrl.trimmed());
+    auto transport = session.getTransport(vmimeUrl(url, settings.transportSecurity));
+    configureService(*transport, url, settings.transportSecurity, password, authoritiesFor(settings, extraAuthorities),
+                     cancelled);
+    return transport;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mail/MailSettings.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -7,8 +9,9 @@
 
 #include <atomic>
 
-// Setting up vmime services from our mail URLs: the URL's parts, TLS with verified certificates, and a
-// timeout handler that also ends a call when the user cancels it.
+// Setting up vmime services from our mail settings: the URL's parts, the connection security (TLS from the
+// start, STARTTLS that must succeed, or none), certificates verified by CertificateCheck, and a timeout
+// handler that also ends a call when the user cancels it.
 
 // Installs vmime's platform handler once.
 void initVmime();
@@ -23,10 +26,13 @@ struct MaildirPlace
 };
 MaildirPlace maildirPlace(const QUrl& url);
 
-// The vmime URL for a mail URL; a maildir URL names a folder on this machine.
-vmime::utility::url vmimeUrl(const QUrl& url);
-
-// Sets the service's server, user, password (PASSWORD when the URL leaves it out), STARTTLS and the
-// certificate verifier (the system's authorities and EXTRA), and the timeout handler watching CANCELLED.
-void configureService(vmime::net::service& service, const QUrl& url, const QString& password,
-                      const QStringList& extraAuthorities, const std::atomic<bool>& cancelled);
+// The store named by SETTINGS, set up but not connected: its server, user and password (PASSWORD when the URL
+// leaves it out), its connection security, the certificate check (the system's authorities, EXTRA and the
+// settings' CA file) and the timeout handler watching CANCELLED.
+std::shared_ptr<vmime::net::store> storeFor(vmime::net::session& session, const MailSettings& settings,
+                                            const QString& password, const QStringList& extraAuthorities,
+                                            const std::atomic<bool>& cancelled);
+// The transport named by SETTINGS, set up as storeFor() sets up the store.
+std::shared_ptr<vmime::net::transport> transportFor(vmime::net::session& session, const MailSettings& settings,
+                                                    const QString& password, const QStringList& extraAuthorities,
+                                                    const std::atomic<bool>& cancelled);

@@ -14,6 +14,19 @@ QString fromUtf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// BYTES in CHARSET as text. A charset the converter does not know must not hide the message: its bytes are
+// then shown as Latin-1, which keeps every plain letter readable.
+QString convertedText(const std::string& bytes, const vmime::charset& charset)
+{
+    try {
+        std::string converted;
+        vmime::charset::convert(bytes, converted, charset, kUtf8);
+        return fromUtf8(converted);
+    } catch (const vmime::exceptions::charset_conv_error&) {
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+}
+
 // Words without a declared charset that hold 8-bit bytes are taken as UTF-8, as mail programs now send them.
 QString textOf(const vmime::text& text)
 {
@@ -23,10 +36,46 @@ QString textOf(const vmime::text& text)
         if (word->getCharset() == vmime::charset(vmime::charsets::US_ASCII)) {
             converted += fromUtf8(word->getBuffer());
         } else {
-            converted += fromUtf8(word->getConvertedText(kUtf8));
+            converted += convertedText(word->getBuffer(), word->getCharset());
         }
     }
     return converted;
+}
+
+// TEXT for a header: plain ASCII as it is, anything else as one run of RFC 2047 encoded words with the
+// blanks inside them, which every reader decodes exactly. Cut into words (text::createFromString), vmime folds a
+// long header after a plain word's blank and adds a blank of its own: standard readers then show two.
+vmime::text headerText(const QString& text)
+{
+    const std::string bytes = text.toStdString();
+    const bool plain = vmime::utility::stringUtils::is7bit(bytes);
+    return vmime::text(vmime::word(bytes, plain ? vmime::charset(vmime::charsets::US_ASCII) : kUtf8));
+}
+
+// vmime writes the headers raw in UTF-8 when the SMTP server offers SMTPUTF8, and then drops the blank after
+// every word that is not plain ASCII ("Grüßeaus München"); many mail programs cannot read raw headers either.
+// This message always writes its headers as RFC 2047 encoded words, whatever the server offers.
+class EncodedHeadersMessage : public vmime::message
+{
+protected:
+    void generateImpl(const vmime::generationContext& context, vmime::utility::outputStream& out,
+                      const size_t lineStart, size_t* lineEnd) const override
+    {
+        vmime::generationContext encoded(context);
+        encoded.setInternationalizedEmailSupport(false);
+        vmime::message::generateImpl(encoded, out, lineStart, lineEnd);
+    }
+};
+
+// The recipient as the To header names it; a display name that only repeats the address is left out.
+vmime::mailbox recipientOf(const OutgoingMessage& outgoing)
+{
+    const QString address = outgoing.toAddress.trimmed();
+    const vmime::emailAddress email(address.toStdString());
+    if (outgoing.toName.trimmed() == address) {
+        return vmime::mailbox(email);
+    }
+    return vmime::mailbox(headerText(outgoing.toName), email);
 }
 
 QDateTime dateOf(const vmime::datetime& date)
@@ -78,9 +127,7 @@ QString decoded(const vmime::contentHandler& content, const vmime::charset& char
     std::ostringstream bytes;
     vmime::utility::outputStreamAdapter out(bytes);
     content.extract(out);
-    std::string converted;
-    vmime::charset::convert(bytes.str(), converted, charset, kUtf8);
-    return fromUtf8(converted);
+    return convertedText(bytes.str(), charset);
 }
 
 // The first plain text part, else the plain version of the first HTML part.
@@ -123,7 +170,7 @@ std::shared_ptr<vmime::attachment> fileAttachmentOf(const QString& path)
 Envelope envelopeOf(const vmime::net::message& message, bool flagsKnown)
 {
     Envelope envelope;
-    envelope.number = static_cast<int>(message.getNumber());
+    envelope.uid = QString::fromStdString(message.getUID());
     const auto header = message.getHeader();
     if (const auto sender = senderIn(*header)) {
         envelope.senderAddress = fromUtf8(sender->getEmail().toString());
@@ -160,10 +207,8 @@ std::shared_ptr<vmime::message> buildMessage(const OutgoingMessage& outgoing)
 {
     vmime::messageBuilder builder;
     builder.setExpeditor(vmime::mailbox(vmime::emailAddress(outgoing.from.trimmed().toStdString())));
-    builder.getRecipients().appendAddress(
-        vmime::make_shared<vmime::mailbox>(vmime::text(outgoing.toName.toStdString(), kUtf8),
-                                           vmime::emailAddress(outgoing.toAddress.trimmed().toStdString())));
-    builder.setSubject(vmime::text(outgoing.subject.toStdString(), kUtf8));
+    builder.getRecipients().appendAddress(vmime::make_shared<vmime::mailbox>(recipientOf(outgoing)));
+    builder.setSubject(headerText(outgoing.subject));
     builder.getTextPart()->setCharset(kUtf8);
     // The library ends the body with a line end of its own.
     QString text = outgoing.text;
@@ -174,7 +219,8 @@ std::shared_ptr<vmime::message> buildMessage(const OutgoingMessage& outgoing)
     for (const QString& path : outgoing.attachments) {
         builder.appendAttachment(fileAttachmentOf(path));
     }
-    auto message = builder.construct();
+    auto message = vmime::make_shared<EncodedHeadersMessage>();
+    message->copyFrom(*builder.construct());
     message->getHeader()->Date()->setValue(vmime::datetime::now());
     return message;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/mail/MailMessage.h"
+#include "core/mail/ReceivedAttachments.h"
 
 #include <vmime/vmime.hpp>
 
@@ -14,12 +15,7 @@ Envelope envelopeOf(const vmime::net::message& message, bool flagsKnown);
 // The sender, first recipient, subject, date and plain text of a whole message.
 MessageBody bodyOf(const std::shared_ptr<const vmime::message>& message);
 
-// A file that came with a received message: the name its sender gave it and its decoded bytes.
-struct AttachedFile
-{
-    QString name;
-    QByteArray bytes;
-};
+// The files that came with a message, in message order.
 std::vector<AttachedFile> attachedFilesOf(const std::shared_ptr<const vmime::message>& message);
 
 // The message to send, with its attachments; OUTGOING has passed checkOutgoing().

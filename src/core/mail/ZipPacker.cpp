@@ -30,17 +30,52 @@ bool namesAFile(const QString& zipPath, const QStringList& files)
     return false;
 }
 
-// "Archive.zip" becomes "Archive (2).zip", "Archive (3).zip" and so on until no attachment has the name.
-QString pathBesideFiles(const QString& zipPath, const QStringList& files)
+// "Archive.zip" for 1, "Archive (2).zip" for 2 and so on.
+QString numbered(const QString& zipPath, int number)
 {
+    if (number == 1) {
+        return zipPath;
+    }
     const qsizetype dot = zipPath.lastIndexOf(u'.');
     const qsizetype slash = zipPath.lastIndexOf(u'/');
     const qsizetype cut = dot > slash ? dot : zipPath.size();
-    QString candidate = zipPath;
-    for (int number = 2; namesAFile(candidate, files); ++number) {
-        candidate = zipPath.left(cut) + QStringLiteral(" (%1)").arg(number) + zipPath.mid(cut);
+    return zipPath.left(cut) + QStringLiteral(" (%1)").arg(number) + zipPath.mid(cut);
+}
+
+// Whether ZIP_PATH holds an earlier packing of FILES: a zip file whose members are exactly their names.
+bool isEarlierPacking(const QString& zipPath, const QStringList& files)
+{
+    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+    if (!archive) {
+        return false;
     }
-    return candidate;
+    QSet<QString> members;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
+        members.insert(QString::fromUtf8(zip_get_name(archive, index, ZIP_FL_ENC_GUESS)));
+    }
+    zip_discard(archive);
+    QSet<QString> names;
+    for (const QString& file : files) {
+        names.insert(QFileInfo(file).fileName());
+    }
+    return members == names;
+}
+
+// The file the zip is written to. The user's chosen path is replaced, an earlier packing of the same files too;
+// any other file keeps its place and the zip takes the next free numbered name, "Report (2).Zip". No name of an
+// attachment is ever taken.
+QString targetPath(const QString& wanted, bool chosen, const QStringList& files)
+{
+    for (int number = 1;; ++number) {
+        const QString candidate = numbered(wanted, number);
+        if (namesAFile(candidate, files)) {
+            continue;
+        }
+        if ((chosen && number == 1) || !QFileInfo::exists(candidate) || isEarlierPacking(candidate, files)) {
+            return candidate;
+        }
+    }
 }
 
 QString checkedMembers(const QStringList& files)
@@ -159,8 +194,8 @@ PackResult pack(const QStringList& files, const QString& zipPath, const Progress
     if (!problem.isEmpty()) {
         return {{}, problem};
     }
-    const QString wanted = zipPath.trimmed().isEmpty() ? derivedZipPath(files.first()) : zipPath;
-    const QString target = pathBesideFiles(wanted, files);
+    const bool chosen = !zipPath.trimmed().isEmpty();
+    const QString target = targetPath(chosen ? zipPath : derivedZipPath(files.first()), chosen, files);
     const QString error = writeZip(files, target, progress, cancelled);
     if (!error.isEmpty()) {
         return {{}, QStringLiteral("Cannot write the zip file %1: %2").arg(target, error)};

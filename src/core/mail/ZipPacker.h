@@ -28,9 +28,11 @@ using Progress = std::function<void(double)>;
 // Asked now and then while the zip file is written; true stops the packing, which then leaves no new zip.
 using Cancelled = std::function<bool()>;
 
-// Packs FILES into ZIP_PATH (derived from the first file when blank), replacing a previous zip there
-// only once the new one is complete. A zip path that names one of FILES is never overwritten: the zip
-// is then written beside it under a numbered name.
+// Packs FILES into ZIP_PATH, replacing what is there only once the new zip is complete. When ZIP_PATH is
+// blank the path is derived from the first file, and a file already there is replaced only when it is an
+// earlier packing of the same files (a zip whose members are exactly their names); any other file is kept
+// and the zip goes beside it under a numbered name, "Report (2).Zip". A zip path that names one of FILES is
+// never overwritten either. The result gives the path written.
 PackResult pack(const QStringList& files, const QString& zipPath, const Progress& progress = {},
                 const Cancelled& cancelled = {});
 

@@ -2,16 +2,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ZipUnpacker {
 
@@ -22,7 +28,8 @@ struct Member
     zip_uint64_t index = 0;
     QString path; // relative, "/" between folders
     bool isFolder = false;
-    zip_uint64_t size = 0; // as the zip file states it
+    zip_uint64_t size = 0;       // as the zip file states it
+    zip_uint64_t packedSize = 0; // the bytes it takes in the zip file
 };
 
 // Reports the share of the stated bytes written in steps of about a hundredth, not for every block read, and
@@ -137,7 +144,53 @@ QString planMembers(zip_t* archive, const QString& zipPath, const Limits& limits
             return nothingUnpacked(zipPath,
                                    QStringLiteral("would unpack to more than %1 MB").arg(limits.maxBytes >> 20));
         }
-        members.push_back({index, path, name.endsWith(u'/') || name.endsWith(u'\\'), stat.size});
+        members.push_back({index, path, name.endsWith(u'/') || name.endsWith(u'\\'), stat.size, stat.comp_size});
+    }
+    return {};
+}
+
+// The free bytes of the disk where FOLDER is or will be made; none when that cannot be told.
+std::optional<qint64> freeBytesAt(const QString& folder)
+{
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo::exists(existing)) {
+        existing = QFileInfo(existing).path();
+    }
+    const QStorageInfo storage(existing);
+    if (!storage.isValid() || !storage.isReady()) {
+        return std::nullopt;
+    }
+    return storage.bytesAvailable();
+}
+
+zip_uint64_t statedBytes(const std::vector<Member>& members)
+{
+    zip_uint64_t total = 0;
+    for (const Member& member : members) {
+        total += member.isFolder ? 0 : member.size;
+    }
+    return total;
+}
+
+// Refuses what the disk cannot hold, then members that would unpack to far more than they take in the zip
+// file; empty when the zip file may be written into FOLDER.
+QString refusal(const QString& zipPath, const QString& folder, const std::vector<Member>& members, const Limits& limits)
+{
+    const zip_uint64_t needed = statedBytes(members);
+    const std::optional<qint64> available = freeBytesAt(folder);
+    if (available && needed > zip_uint64_t(std::max<qint64>(*available, 0))) {
+        return nothingUnpacked(zipPath, QStringLiteral("needs %1 MB, but only %2 MB are free on the disk")
+                                            .arg((needed + (1 << 20) - 1) >> 20)
+                                            .arg(*available >> 20));
+    }
+    for (const Member& member : members) {
+        if (member.size > zip_uint64_t(limits.smallMember) &&
+            member.size > zip_uint64_t(limits.maxRatio) * member.packedSize) {
+            return nothingUnpacked(zipPath, QStringLiteral("holds %1, which would unpack to more than %2 times its "
+                                                           "packed size (a zip bomb)")
+                                                .arg(member.path)
+                                                .arg(limits.maxRatio));
+        }
     }
     return {};
 }
@@ -179,15 +232,15 @@ QString extractMember(zip_t* archive, const Member& member, const QString& targe
     }
 }
 
-// Whether PATH, when it exists, is of the kind a member needs there: a real folder (never a link, which
-// could lead outside) or, for a file, anything but a folder.
+// Whether a member can go at PATH: a folder may be there already when it is a real one (never a link, which
+// could lead outside); a file never replaces anything.
 bool fits(const QString& path, bool asFolder)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         return true;
     }
-    return asFolder ? info.isDir() && !info.isSymLink() : !info.isDir() || info.isSymLink();
+    return asFolder && info.isDir() && !info.isSymLink();
 }
 
 // The first place in FOLDER where a member cannot go, so that moving stops before it starts; empty when
@@ -207,6 +260,25 @@ QString blockedPlace(const QString& folder, const std::vector<Member>& members)
     return {};
 }
 
+// Moves FROM to TO unless something is there by then; the error number, 0 on success. A file system that
+// cannot refuse within the rename gets a hard link, which cannot replace anything either.
+int moveWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    if (::link(source.constData(), target.constData()) != 0) {
+        return errno;
+    }
+    ::unlink(source.constData());
+    return 0;
+}
+
 QString moveIntoPlace(const QString& staging, const QString& folder, const std::vector<Member>& members)
 {
     for (const Member& member : members) {
@@ -215,24 +287,14 @@ QString moveIntoPlace(const QString& staging, const QString& folder, const std::
             QDir().mkpath(target);
             continue;
         }
-        std::error_code error;
         QDir().mkpath(QFileInfo(target).path());
-        std::filesystem::rename(QFile::encodeName(staging + u'/' + member.path).toStdString(),
-                                QFile::encodeName(target).toStdString(), error);
-        if (error) {
-            return QStringLiteral("Cannot put %1 in place: %2").arg(target, QString::fromStdString(error.message()));
+        const int error = moveWithoutReplacing(staging + u'/' + member.path, target);
+        if (error != 0) {
+            return QStringLiteral("Cannot put %1 in place: %2")
+                .arg(target, QString::fromStdString(std::generic_category().message(error)));
         }
     }
     return {};
-}
-
-zip_uint64_t statedBytes(const std::vector<Member>& members)
-{
-    zip_uint64_t total = 0;
-    for (const Member& member : members) {
-        total += member.isFolder ? 0 : member.size;
-    }
-    return total;
 }
 
 // Writes every member into a staging folder inside FOLDER, then moves them all into place; what is already
@@ -288,42 +350,142 @@ void removeMadeFolders(const QString& folder, const QString& outermost)
     }
 }
 
+// Opens ZIP_PATH and checks its members before anything is written; the refusal is empty when they may unpack.
+QString openChecked(const QString& zipPath, const Limits& limits, Archive& archive, std::vector<Member>& members)
+{
+    int code = 0;
+    archive.reset(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive) {
+        return QStringLiteral("Cannot open the zip file %1.").arg(zipPath);
+    }
+    return planMembers(archive.get(), zipPath, limits, members);
+}
+
+Result unpackInto(zip_t* archive, const QString& zipPath, const std::vector<Member>& members, const QString& folder,
+                  const Limits& limits, const Progress& progress, const Cancelled& cancelled)
+{
+    const QString refused = refusal(zipPath, folder, members, limits);
+    if (!refused.isEmpty()) {
+        return {{}, refused, {}};
+    }
+    const QString outermost = outermostMissing(folder);
+    if (!QDir().mkpath(folder)) {
+        removeMadeFolders(folder, outermost);
+        return {{}, QStringLiteral("Cannot create the folder %1.").arg(folder), {}};
+    }
+    const QString error = writeMembers(archive, zipPath, folder, members, progress, cancelled);
+    if (!error.isEmpty()) {
+        removeMadeFolders(folder, outermost);
+        return {{}, error, {}};
+    }
+    return {fileNames(folder), {}, folder};
+}
+
+// Whether the file at PATH holds exactly MEMBER's bytes.
+bool holdsSameBytes(zip_t* archive, const Member& member, const QString& path)
+{
+    MemberFile source(zip_fopen_index(archive, member.index, 0));
+    QFile file(path);
+    if (!source || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const zip_int64_t read = zip_fread(source.get(), buffer.data(), buffer.size());
+        if (read <= 0) {
+            return read == 0 && file.atEnd();
+        }
+        if (file.read(read) != QByteArray::fromRawData(buffer.data(), read)) {
+            return false;
+        }
+    }
+}
+
+// Whether FOLDER is a real folder that holds every file of the zip file with the same bytes: the zip file
+// unpacked there before.
+bool holdsUnpacking(zip_t* archive, const std::vector<Member>& members, const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink()) {
+        return false;
+    }
+    return std::all_of(members.begin(), members.end(), [&](const Member& member) {
+        const QFileInfo file(folder + u'/' + member.path);
+        return member.isFolder || (file.isFile() && !file.isSymLink() && zip_uint64_t(file.size()) == member.size &&
+                                   holdsSameBytes(archive, member, file.filePath()));
+    });
+}
+
+// Whether FOLDER can take a zip file's members without mixing them with anything: missing, or an empty real
+// folder (the e-mail window makes the folder before it unpacks).
+bool isFreeFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink()) {
+        return true;
+    }
+    return info.isDir() && !info.isSymLink() &&
+           QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The folder named after a received zip file. A name without a "." has no name part, and folderFor() gives the
+// zip file's own folder: the zip file's name is used instead, numbered past the zip file itself.
+QString ownFolderFor(const QString& zipPath)
+{
+    const QString folder = folderFor(zipPath);
+    return folder.endsWith(u'/') ? folder + QFileInfo(zipPath.trimmed()).fileName() : folder;
+}
+
 } // namespace
 
 QString folderFor(const QString& path)
 {
     const QString trimmed = path.trimmed();
     const qsizetype slash = trimmed.lastIndexOf(u'/');
-    const QString name = trimmed.mid(slash + 1);
-    const qsizetype dot = name.indexOf(u'.');
-    const QString base = dot > 0 ? name.left(dot) : QString();
-    return trimmed.left(slash) + u'/' + base;
+    QString name = trimmed.mid(slash + 1);
+    if (!name.contains(u'.')) {
+        return trimmed.left(slash) + u'/';
+    }
+    while (name.startsWith(u'.')) {
+        name.remove(0, 1);
+    }
+    return trimmed.left(slash) + u'/' + name.left(name.indexOf(u'.'));
 }
 
 Result unpack(const QString& zipPath, const QString& folder, const Limits& limits, const Progress& progress,
               const Cancelled& cancelled)
 {
-    int code = 0;
-    Archive archive(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-    if (!archive) {
-        return {{}, QStringLiteral("Cannot open the zip file %1.").arg(zipPath)};
-    }
+    Archive archive;
     std::vector<Member> members;
-    const QString refusal = planMembers(archive.get(), zipPath, limits, members);
-    if (!refusal.isEmpty()) {
-        return {{}, refusal};
+    const QString refused = openChecked(zipPath, limits, archive, members);
+    if (!refused.isEmpty()) {
+        return {{}, refused, {}};
     }
-    const QString outermost = outermostMissing(folder);
-    if (!QDir().mkpath(folder)) {
-        removeMadeFolders(folder, outermost);
-        return {{}, QStringLiteral("Cannot create the folder %1.").arg(folder)};
+    return unpackInto(archive.get(), zipPath, members, folder, limits, progress, cancelled);
+}
+
+Result unpackReceived(const QString& zipPath, const Limits& limits, const Progress& progress,
+                      const Cancelled& cancelled)
+{
+    Archive archive;
+    std::vector<Member> members;
+    const QString refused = openChecked(zipPath, limits, archive, members);
+    if (!refused.isEmpty()) {
+        return {{}, refused, {}};
     }
-    const QString error = writeMembers(archive.get(), zipPath, folder, members, progress, cancelled);
-    if (!error.isEmpty()) {
-        removeMadeFolders(folder, outermost);
-        return {{}, error};
+    const QString base = ownFolderFor(zipPath);
+    for (int number = 1;; ++number) {
+        const QString folder = number == 1 ? base : base + QStringLiteral(" (%1)").arg(number);
+        if (holdsUnpacking(archive.get(), members, folder)) {
+            if (progress) {
+                progress(1.0);
+            }
+            return {fileNames(folder), {}, folder};
+        }
+        if (isFreeFolder(folder)) {
+            return unpackInto(archive.get(), zipPath, members, folder, limits, progress, cancelled);
+        }
     }
-    return {fileNames(folder), {}};
 }
 
 QStringList fileNames(const QString& folder)

@@ -1,5 +1,7 @@
 #include "core/state/Cp1252.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace {
@@ -12,7 +14,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char encodeOne(char16_t unit)
+std::optional<char> encodeOne(char16_t unit)
 {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
         return static_cast<char>(unit);
@@ -22,7 +24,7 @@ char encodeOne(char16_t unit)
             return static_cast<char>(0x80 + i);
         }
     }
-    return '?';
+    return std::nullopt;
 }
 
 } // namespace
@@ -45,12 +47,34 @@ QByteArray encode(const QString& text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        bytes.append(encodeOne(text[i].unicode()));
+        bytes.append(encodeOne(text[i].unicode()).value_or('?'));
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i; // one character outside the code page becomes one "?"
         }
     }
     return bytes;
+}
+
+std::optional<QByteArray> encodeWhole(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const std::optional<char> byte = encodeOne(c.unicode());
+        if (!byte) {
+            return std::nullopt;
+        }
+        bytes.append(*byte);
+    }
+    return bytes;
+}
+
+QString decodeTextFile(const QByteArray& bytes)
+{
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(body);
+    return utf8.hasError() ? decode(body) : text;
 }
 
 } // namespace cp1252

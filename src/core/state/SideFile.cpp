@@ -17,6 +17,24 @@ bool endsToken(QChar c)
     return c == u' ' || c.unicode() < 0x20 || c.unicode() == 0x7F;
 }
 
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+QString textOf(const QByteArray& bytes)
+{
+    return bytes.startsWith(kUtf8Mark) ? QString::fromUtf8(bytes.mid(kUtf8Mark.size())) : cp1252::decode(bytes);
+}
+
+// Windows-1252 keeps the files that older versions read and wrote exactly as they were; only text it cannot
+// hold, such as a Cyrillic name, makes the file UTF-8, so that nothing typed is lost.
+QByteArray bytesOf(const QStringList& lines)
+{
+    const QString text = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (std::optional<QByteArray> bytes = cp1252::encodeWhole(text)) {
+        return *bytes;
+    }
+    return kUtf8Mark + text.toUtf8();
+}
+
 } // namespace
 
 std::optional<SideFileReader> SideFileReader::open(const QString& path)
@@ -29,7 +47,7 @@ std::optional<SideFileReader> SideFileReader::open(const QString& path)
     if (file.error() != QFileDevice::NoError) {
         return std::nullopt;
     }
-    return SideFileReader(cp1252::decode(bytes));
+    return SideFileReader(textOf(bytes));
 }
 
 SideFileReader::SideFileReader(const QString& text)
@@ -85,11 +103,7 @@ void SideFileReader::skipRestOfLine()
 
 QString writeSideFile(const QString& path, const QStringList& lines)
 {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += cp1252::encode(line);
-        bytes += "\r\n";
-    }
+    const QByteArray bytes = bytesOf(lines);
     // Unbuffered, so that a short write shows here: a buffered one can fail in commit() unnoticed and
     // replace the old file with a cut one.
     QSaveFile file(path);

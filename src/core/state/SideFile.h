@@ -6,7 +6,8 @@
 #include <optional>
 
 // The small side files beside the database: Windows-1252 text, one value a line, every line ended by
-// CR LF, always rewritten whole.
+// CR LF, always rewritten whole. A file holding a character the code page lacks is written as UTF-8
+// behind a byte-order mark instead, which tells the reader so.
 
 // Reads a side file the way the organiser has always read it: whole text lines, and integers that skip
 // blanks, tabs and line ends before them and ignore the rest of their line.
@@ -34,6 +35,7 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Writes the lines, each ended by CR LF, in Windows-1252, all or nothing: a failed write leaves the
-// previous file as it was. Returns an error text, empty on success.
+// Writes the lines, each ended by CR LF, in Windows-1252 when every character fits and otherwise as UTF-8
+// with a byte-order mark, all or nothing: a failed write leaves the previous file as it was. Returns an
+// error text, empty on success.
 QString writeSideFile(const QString& path, const QStringList& lines);

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QQueue>
 
+#include <utility>
+
 namespace {
 
 struct Script
@@ -10,6 +12,7 @@ struct Script
     bool active = false;
     QQueue<Prompts::Answer> answers;
     QStringList shown;
+    std::function<void()> whileOpen;
 };
 
 Script& script()
@@ -29,6 +32,9 @@ bool scripted(const QString& text)
 
 Prompts::Answer nextAnswer()
 {
+    if (const std::function<void()> whileOpen = std::exchange(script().whileOpen, {})) {
+        whileOpen();
+    }
     return script().answers.isEmpty() ? Prompts::Answer::No : script().answers.dequeue();
 }
 
@@ -74,7 +80,7 @@ Answer ask(QWidget* parent, const QString& text)
 
 void script()
 {
-    ::script() = Script{true, {}, {}};
+    ::script() = Script{true, {}, {}, {}};
 }
 
 void queueAnswer(bool yes)
@@ -85,6 +91,11 @@ void queueAnswer(bool yes)
 void queueAnswer(Answer answer)
 {
     ::script().answers.enqueue(answer);
+}
+
+void whileAsking(const std::function<void()>& whileOpen)
+{
+    ::script().whileOpen = whileOpen;
 }
 
 QStringList shown()

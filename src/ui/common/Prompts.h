@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // Every message box of the organiser goes through here, so that a test can answer them and read what
@@ -27,6 +29,9 @@ Answer ask(QWidget* parent, const QString& text);
 void script();
 void queueAnswer(bool yes);
 void queueAnswer(Answer answer);
+// For tests: the next question runs WHILE_OPEN before it takes its answer, as a box left open lets the program
+// go on; WHILE_OPEN may run an event loop.
+void whileAsking(const std::function<void()>& whileOpen);
 QStringList shown();
 void clearShown();
 

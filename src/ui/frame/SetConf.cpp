@@ -7,11 +7,13 @@
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
 #include "ui/common/DoubleClick.h"
+#include "ui/common/MaskedUrlEdit.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 #include "ui/frame/ColorBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,6 +60,28 @@ std::array<qint32*, 21> roles(TGlobals& g)
             &g.DisplayColor,     &g.DisplayTextColor, &g.WindowColorStart, &g.WindowColorEnd,  &g.WindowTextColor,
             &g.TipsColorStart,   &g.TipsColorEnd,     &g.TipsTextColor,  &g.ButtonColorStart,  &g.ButtonColorEnd,
             &g.ButtonTextColor};
+}
+
+MaskedUrlEdit* urlField(const char* name, const QString& hint)
+{
+    auto* field = new MaskedUrlEdit;
+    field->setObjectName(QString::fromLatin1(name));
+    field->setToolTip(hint);
+    return field;
+}
+
+// WIDE with NARROW at its right, as a URL and its security.
+QHBoxLayout* sideBySide(QWidget* wide, QWidget* narrow)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(wide, 1);
+    row->addWidget(narrow);
+    return row;
+}
+
+MailSecurity securityIn(const QComboBox* box)
+{
+    return static_cast<MailSecurity>(box->currentData().toInt());
 }
 
 } // namespace
@@ -154,13 +180,65 @@ QWidget* TSetConf1::makeEMailTab()
         m_to[size_t(i)] = addField(name.constData(), i == 0 ? QStringLiteral("Enter To EMail Address to Auto Fill") : QString());
         grid->addWidget(m_to[size_t(i)], 3 + i % 5, i / 5);
     }
-    m_storeUrl = addField("StoreUrlEdit", QStringLiteral("imaps://name@mail.example.com, pop3s://..., maildir:///folder"));
-    m_transportUrl = addField("TransportUrlEdit", QStringLiteral("smtp://name@mail.example.com:587, smtps://..."));
+    m_storeUrl =
+        urlField("StoreUrlEdit", QStringLiteral("imaps://name@mail.example.com, pop3s://..., maildir:///folder"));
+    m_transportUrl = urlField("TransportUrlEdit", QStringLiteral("smtp://name@mail.example.com:587, smtps://..."));
+    m_storeSecurity = addSecurityBox("StoreSecurityBox", m_storeUrl);
+    m_transportSecurity = addSecurityBox("TransportSecurityBox", m_transportUrl);
+    m_caFile = addField("CaFileEdit", QStringLiteral("The PEM file of a certificate authority of your own, trusted "
+                                                     "besides the system's"));
+    auto* caChooser = new QPushButton(QStringLiteral("..."));
+    caChooser->setObjectName(QStringLiteral("CaFileBtn"));
+    caChooser->setToolTip(QStringLiteral("Find the CA File"));
+    connect(caChooser, &QPushButton::clicked, this, &TSetConf1::CaFileBtnClick);
     grid->addWidget(new QLabel(QStringLiteral("Receive Server:")), 8, 0, 1, 2);
-    grid->addWidget(m_storeUrl, 9, 0, 1, 2);
+    grid->addLayout(sideBySide(m_storeUrl, m_storeSecurity), 9, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Send Server:")), 10, 0, 1, 2);
-    grid->addWidget(m_transportUrl, 11, 0, 1, 2);
+    grid->addLayout(sideBySide(m_transportUrl, m_transportSecurity), 11, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("CA File:")), 12, 0, 1, 2);
+    grid->addLayout(sideBySide(m_caFile, caChooser), 13, 0, 1, 2);
     return page;
+}
+
+// The connection security of the server URL names. A new scheme brings its own default ("imaps://" brings
+// SSL/TLS), which the user may then change.
+QComboBox* TSetConf1::addSecurityBox(const char* name, MaskedUrlEdit* url)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(QStringLiteral("Connection Security: SSL/TLS and STARTTLS encrypt the connection; None sends "
+                                   "the password and the mail in clear"));
+    for (const MailSecurity security : {MailSecurity::SslTls, MailSecurity::StartTls, MailSecurity::None}) {
+        box->addItem(securityCaption(security), static_cast<int>(security));
+    }
+    connect(url, &MaskedUrlEdit::urlEdited, box, [this, url, box](const QString& before) {
+        const MailSecurity now = defaultSecurity(url->url());
+        showSecurity(box, url->url(), now == defaultSecurity(before) ? securityIn(box) : now);
+    });
+    connect(box, &QComboBox::currentIndexChanged, this, [this, url, box] { warnOfClearText(url, box); });
+    return box;
+}
+
+// Shown without a word: only the user's own choice of None is warned of.
+void TSetConf1::showSecurity(QComboBox* box, const QString& url, MailSecurity security)
+{
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(box->findData(static_cast<int>(security)));
+    box->setEnabled(hasConnectionSecurity(url));
+}
+
+// None sends the password and the mail unencrypted; for a server on another machine the user hears so when
+// choosing it.
+void TSetConf1::warnOfClearText(const MaskedUrlEdit* url, const QComboBox* box)
+{
+    if (securityIn(box) != MailSecurity::None || isLocalServer(url->url())) {
+        return;
+    }
+    const QString host = QUrl(url->url().trimmed()).host();
+    Prompts::inform(this, QStringLiteral("With the connection security None, the password and the mail travel to %1 "
+                                         "unencrypted, for anyone on the way to read. Choose None only for a server "
+                                         "on this computer. ")
+                              .arg(host.isEmpty() ? QStringLiteral("the server") : host));
 }
 
 QLineEdit* TSetConf1::addField(const char* name, const QString& hint)
@@ -204,8 +282,11 @@ void TSetConf1::showEvent(QShowEvent* event)
         m_to[i]->setText(g.ToEMailAddresses[i]);
     }
     const MailSettings mail = loadMailSettings(g.ProgramFolder);
-    m_storeUrl->setText(mail.storeUrl);
-    m_transportUrl->setText(mail.transportUrl);
+    m_storeUrl->setUrl(mail.storeUrl);
+    m_transportUrl->setUrl(mail.transportUrl);
+    showSecurity(m_storeSecurity, mail.storeUrl, mail.storeSecurity);
+    showSecurity(m_transportSecurity, mail.transportUrl, mail.transportSecurity);
+    m_caFile->setText(mail.caFile);
     if (g.OptionsPage == u"C") {
         m_tabs->setCurrentIndex(0);
     } else if (g.OptionsPage == u"O") {
@@ -215,11 +296,17 @@ void TSetConf1::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-// The mail servers' URLs, each blank or one the mail service can use; the password stays out of the file.
+// The mail servers' URLs, each blank or one the mail service can use, and the CA file, none or one that can
+// be read; the password stays out of the file.
 bool TSetConf1::saveMailServers()
 {
-    for (const auto& [field, transport] : {std::pair{m_storeUrl, false}, std::pair{m_transportUrl, true}}) {
-        const QString problem = field->text().trimmed().isEmpty() ? QString() : checkMailUrl(field->text(), transport);
+    const std::pair<QLineEdit*, QString> problems[] = {
+        {m_storeUrl, m_storeUrl->url().trimmed().isEmpty() ? QString() : checkMailUrl(m_storeUrl->url(), false)},
+        {m_transportUrl,
+         m_transportUrl->url().trimmed().isEmpty() ? QString() : checkMailUrl(m_transportUrl->url(), true)},
+        {m_caFile, checkCaFile(m_caFile->text())},
+    };
+    for (const auto& [field, problem] : problems) {
         if (!problem.isEmpty()) {
             m_tabs->setCurrentIndex(2);
             Prompts::error(this, problem);
@@ -227,7 +314,9 @@ bool TSetConf1::saveMailServers()
             return false;
         }
     }
-    const QString error = saveMailSettings(globals().ProgramFolder, {m_storeUrl->text(), m_transportUrl->text()});
+    const QString error = saveMailSettings(globals().ProgramFolder,
+                                           {m_storeUrl->url(), m_transportUrl->url(), securityIn(m_storeSecurity),
+                                            securityIn(m_transportSecurity), m_caFile->text().trimmed()});
     if (!error.isEmpty()) {
         Prompts::inform(this, error);
     }
@@ -279,6 +368,16 @@ void TSetConf1::HelpBtnClick()
 {
     m_main->ShowHelp(m_tabs->currentIndex() == 0 ? QStringLiteral("set_varnadesk_colors.htm")
                                                  : QStringLiteral("set_varnadesk_optns.htm"));
+}
+
+void TSetConf1::CaFileBtnClick()
+{
+    const QString chosen =
+        Choosers::openFile(this, QStringLiteral("CA File"),
+                           QStringLiteral("Certificate Files|*.pem;*.crt|All Files|*.*"), QStringLiteral("pem"));
+    if (!chosen.isEmpty()) {
+        m_caFile->setText(chosen);
+    }
 }
 
 void TSetConf1::Text3DblClick()

@@ -4,13 +4,17 @@
 
 #include <array>
 
+enum class MailSecurity;
 class ColorBox;
+class MaskedUrlEdit;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class TAddrBook1;
 
-// The colours and options dialog: the 21 colours, the start-up options and the e-mail addresses.
+// The colours and options dialog: the 21 colours, the start-up options, the e-mail addresses and the mail
+// servers.
 class TSetConf1 : public QDialog
 {
     Q_OBJECT
@@ -26,6 +30,7 @@ private slots:
     void OKBtnClick();
     void HelpBtnClick();
     void Text3DblClick();
+    void CaFileBtnClick();
 
 private:
     QWidget* makeColorsTab();
@@ -33,6 +38,9 @@ private:
     QWidget* makeEMailTab();
     QLineEdit* addField(const char* name, const QString& hint);
     QCheckBox* addCheck(const char* name, const QString& caption, const QString& hint = {});
+    QComboBox* addSecurityBox(const char* name, MaskedUrlEdit* url);
+    void showSecurity(QComboBox* box, const QString& url, MailSecurity security);
+    void warnOfClearText(const MaskedUrlEdit* url, const QComboBox* box);
     bool saveMailServers();
 
     TAddrBook1* m_main;
@@ -48,6 +56,9 @@ private:
     QCheckBox* m_tips;
     QLineEdit* m_from;
     std::array<QLineEdit*, 10> m_to{};
-    QLineEdit* m_storeUrl;
-    QLineEdit* m_transportUrl;
+    MaskedUrlEdit* m_storeUrl;
+    MaskedUrlEdit* m_transportUrl;
+    QComboBox* m_storeSecurity;
+    QComboBox* m_transportSecurity;
+    QLineEdit* m_caFile;
 };

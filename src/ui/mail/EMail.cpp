@@ -1,11 +1,13 @@
 #include "ui/mail/EMail.h"
 
-#include "core/mail/MailWorker.h"
+#include "core/mail/MailSession.h"
 #include "core/mail/Recipients.h"
+#include "core/state/Cp1252.h"
 #include "core/state/Globals.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
+#include "ui/common/Prompts.h"
 #include "ui/mail/MailAddr.h"
 
 #include <QApplication>
@@ -33,7 +35,7 @@ const QString kFileHint = QStringLiteral("Send and Reveive these Files");
 
 TEMail1::TEMail1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
-    , m_worker(new MailWorker(this))
+    , m_session(new MailSession(this))
     , m_tree(new QTreeWidget)
     , m_to(new QComboBox)
     , m_from(new QLineEdit)
@@ -72,11 +74,24 @@ TEMail1::TEMail1(QWidget* parent)
     status->addWidget(m_cancel);
     layout->addLayout(status);
     m_dateLine->hide(); // FormCreate
+    connectSession();
     m_addressBook = new TMailAddr1(m_to, this);
     resize(900, 600);
 }
 
 TEMail1::~TEMail1() = default;
+
+void TEMail1::connectSession()
+{
+    connect(m_session, &MailSession::busyChanged, this, &TEMail1::setBusy);
+    connect(m_session, &MailSession::progress, this, &TEMail1::showProgress);
+    connect(m_session, &MailSession::listed, this, &TEMail1::listEnvelopes);
+    connect(m_session, &MailSession::messageRead, this,
+            [this](const QString&, const MessageBody& body, const QString& error) { showMessage(body, error); });
+    connect(m_session, &MailSession::sent, this, &TEMail1::sendFinished);
+    connect(m_session, &MailSession::removed, this, [this](const QString&, const QString& error) { messageRemoved(error); });
+    connect(m_session, &MailSession::unpacked, this, &TEMail1::showUnpacked);
+}
 
 QToolButton* TEMail1::toolButton(const char* name, const QString& caption, const QString& hint)
 {
@@ -99,10 +114,11 @@ QWidget* TEMail1::buildToolbar()
         row->addWidget(button);
         return button;
     };
-    add("RecvBtn", QStringLiteral("Receive"), QStringLiteral("Receive EMail"), &TEMail1::RecvBtnClick);
-    add("SendBtn", QStringLiteral("Send"), QStringLiteral("Send EMail"), &TEMail1::SendBtnClick);
-    add("ForwardBtn", QStringLiteral("Forward"), QStringLiteral("Forward EMail"), &TEMail1::ForwardBtnClick);
-    add("ReplyBtn", QStringLiteral("Reply"), QStringLiteral("Reply to EMail"), &TEMail1::ReplyBtnClick);
+    m_jobButtons = {
+        add("RecvBtn", QStringLiteral("Receive"), QStringLiteral("Receive EMail"), &TEMail1::RecvBtnClick),
+        add("SendBtn", QStringLiteral("Send"), QStringLiteral("Send EMail"), &TEMail1::SendBtnClick),
+        add("ForwardBtn", QStringLiteral("Forward"), QStringLiteral("Forward EMail"), &TEMail1::ForwardBtnClick),
+        add("ReplyBtn", QStringLiteral("Reply"), QStringLiteral("Reply to EMail"), &TEMail1::ReplyBtnClick)};
     add("AddrBtn", QStringLiteral("Contacts"), QStringLiteral("EMail Address Book"), [this] {
         m_addressBook->show();
         m_addressBook->raise();
@@ -206,9 +222,14 @@ void TEMail1::showEvent(QShowEvent* event)
         }
     }
     m_showLogNext = true;
-    m_settings = loadMailSettings(g.ProgramFolder);
     QWidget::showEvent(event);
-    if (GetEMailLog() && !m_settings.storeUrl.trimmed().isEmpty()) {
+    if (!GetEMailLog()) {
+        return;
+    }
+    if (loadMailSettings(g.ProgramFolder).storeUrl.trimmed().isEmpty()) {
+        m_envelopes.clear();
+        buildTree(true, 0); // a user who only sends still sees the folders
+    } else {
         RefreshFolders();
     }
 }
@@ -243,15 +264,22 @@ void TEMail1::SRModeBtnClick()
         PreparetoSend();
     } else {
         m_attachments->clear();
+        m_listsReceived = false;
         m_mode->setText(QStringLiteral("Receive Mode"));
         m_openAttachment->setEnabled(false);
     }
 }
 
+// A message starts from the user's own address and without the shown message's date line and received files,
+// which would otherwise go out as if they were the user's.
 void TEMail1::PreparetoSend()
 {
-    if (!globals().FromEMailAddress.trimmed().isEmpty()) {
-        m_from->setText(globals().FromEMailAddress);
+    m_from->setText(globals().FromEMailAddress.trimmed());
+    m_shown = {};
+    m_dateLine->hide();
+    if (m_listsReceived) {
+        m_attachments->clear();
+        m_listsReceived = false;
     }
     m_subject->clear();
     m_message->clear();
@@ -290,14 +318,16 @@ void TEMail1::GoBtnClick()
 void TEMail1::OpnMsgBtnClick()
 {
     const QString path = Choosers::openFile(this, QStringLiteral("Find Text File to Send as Message"),
-                                            QStringLiteral("Text Files|*.txt|All Files|*.*"));
+                                            QStringLiteral("Text Files|*.txt|All Files|*"));
     if (path.isEmpty()) {
         return;
     }
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_message->setPlainText(QString::fromUtf8(file.readAll()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompts::inform(this, QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()));
+        return;
     }
+    m_message->setPlainText(cp1252::decodeTextFile(file.readAll()));
 }
 
 QStringList TEMail1::messageLines() const

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "core/mail/MailMessage.h"
-#include "core/mail/MailSettings.h"
-#include "core/mail/ZipPacker.h"
 
 #include <QWidget>
 
-#include <atomic>
 #include <vector>
 
-class MailWorker;
+class MailSession;
+struct SendOutcome;
 class TMailAddr1;
 class QCheckBox;
 class QComboBox;
@@ -23,7 +21,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The e-mail window: lists the inbox in a small folder tree, shows the chosen message, and composes, sends,
-// replies to and forwards messages through the mail service, whose calls run on a worker thread.
+// replies to and forwards messages. The mail session does the work away from the window, one job at a time;
+// the window starts the jobs and shows what they give back.
 class TEMail1 : public QWidget
 {
     Q_OBJECT
@@ -40,7 +39,7 @@ public:
     TMailAddr1* addressBook() const { return m_addressBook; }
 
 signals:
-    // A call to the mail service has ended and the window shows its outcome.
+    // A job of the mail session has ended and the window shows its outcome.
     void mailDone();
 
 protected:
@@ -75,54 +74,66 @@ private:
     QWidget* buildFields();
     QToolButton* toolButton(const char* name, const QString& caption, const QString& hint);
 
-    // Working with the mail service (EMailExchange.cpp).
+    // Working with the mail session (EMailExchange.cpp).
+    void connectSession();
     bool readySettings(bool transport);
-    bool askPassword();
+    bool askPassword(const QString& url);
     void RefreshFolders();
-    void listEnvelopes(const QString& error);
+    void listEnvelopes(const Listing& listing, const QString& error);
+    void buildTree(bool complete, int total);
+    void clearShownMessage();
     void GetMessage(int envelope);
-    // Shows the message; false while a received zip is still being unpacked.
-    bool showMessage(const MessageBody& body);
+    void showMessage(const MessageBody& body, const QString& error);
     void PreparetoSend();
-    // The attachment-list entries of a send: packed into one zip unless each goes on its own, and logged.
+    // What a send needs besides its messages: the attachment-list entries it logs, zipped or not.
     struct SentFiles
     {
         QStringList entries;
         bool zipped; // value-initialized by the default argument
     };
     void sendMessages(const std::vector<OutgoingMessage>& messages, const QString& what, const SentFiles& files = {});
+    void sendFinished(const SendOutcome& outcome);
+    void answer(const QString& prefix, QString to, const QString& quoted); // TO by value: send mode clears its source
+    void messageRemoved(const QString& error);
     void report(const QString& what, const QString& error);
     void setBusy(bool busy);
+    // Ends a job's showing: tells the tests, and closes the window when it was asked to close meanwhile.
+    void jobShown();
+    bool refusedWhileBusy();
     QStringList messageLines() const;
-    QString ownAddress() const;
     QTreeWidgetItem* inboxNode() const;
-    void showProgress(double share);
-    void showProgressLater(double share);
+    void showProgress(qint64 done, qint64 total);
 
-    // Attachments, zip packing and the e-mail log (EMailAttachments.cpp).
+    // Attachments and the e-mail log (EMailAttachments.cpp).
     QStringList attachmentEntries() const;
     bool attachmentsReadable(const QString& what, const QStringList& files);
-    // On the mail thread: packs FILES (none: nothing to do) and attaches the zip to each of MESSAGES.
-    ZipPacker::PackResult packFor(std::vector<OutgoingMessage>& messages, const QStringList& files,
-                                  const QString& zipPath);
-    void logSend(const QStringList& entries, const QString& toText);
-    bool listReceived(const MessageBody& body);
-    void unpackReceived(const QString& zipPath);
+    void listReceived(const MessageBody& body);
+    void showUnpacked(const QStringList& files, const QString& error);
+    void logSend(const QStringList& entries, const QStringList& addresses);
     bool GetEMailLog();
     bool BuildEMailLog();
     QString logPath() const;
 
-    MailWorker* m_worker;
-    MailSettings m_settings;
-    QString m_password;
+    MailSession* m_session;
     std::vector<Envelope> m_envelopes;
+    MessageBody m_shown;       // the message shown last, empty in send mode
     QString m_shownSenderName; // of the message shown last
     bool m_loading = false;
     QString m_zipPath;         // kept while the program runs
     bool m_showLogNext = true; // the log switch
     bool m_logRead = false;    // whether the log file was read at showing
     int m_shownMessages = 0;   // counts the messages shown, so that a late unpacking lists nothing stale
-    std::atomic<bool> m_zipCancelled = false; // the Cancel button stops a packing or unpacking on the mail thread
+    int m_unpackingFor = 0;    // the count of the message whose zip is being unpacked
+    bool m_listsReceived = false; // the attachment list holds a received message's files, which never go out
+    bool m_closeWhenIdle = false; // closing waits for the running job to stop
+    QStringList m_sentThisSession; // "recipient | subject" of each message sent while the program runs
+    // The send that runs: its entries are logged, and its subject listed, for the recipients that got it.
+    struct PendingSend
+    {
+        QStringList entries;
+        QStringList recipients;
+        QString subject;
+    } m_sending;
     TMailAddr1* m_addressBook;
 
     QTreeWidget* m_tree;
@@ -137,6 +148,7 @@ private:
     QLabel* m_dateLine;
     QToolButton* m_openAttachment;
     QToolButton* m_mode;
+    QList<QToolButton*> m_jobButtons; // Receive, Send, Forward and Reply, idle while a job runs
     QProgressBar* m_progress;
     QToolButton* m_cancel;
 };

@@ -1,9 +1,10 @@
-// The e-mail window's attachments: the list of files to send, packing them into one zip on the mail thread,
-// the received files saved and a received zip unpacked beside them, and the log of what was sent.
+// The e-mail window's attachments: the list of files to send, the received files listed and a received zip
+// unpacked beside them by the mail session, and the log of what was sent.
 #include "ui/mail/EMail.h"
 
 #include "core/mail/EMailLog.h"
-#include "core/mail/MailWorker.h"
+#include "core/mail/MailSession.h"
+#include "core/mail/ZipPacker.h"
 #include "core/mail/ZipUnpacker.h"
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
@@ -87,80 +88,34 @@ bool TEMail1::attachmentsReadable(const QString& what, const QStringList& files)
     return problem.isEmpty();
 }
 
-void TEMail1::showProgress(double share)
-{
-    m_progress->setRange(0, 1000);
-    m_progress->setValue(static_cast<int>(share * 1000));
-}
-
-// From the mail thread.
-void TEMail1::showProgressLater(double share)
-{
-    QMetaObject::invokeMethod(
-        this, [this, share] { showProgress(share); }, Qt::QueuedConnection);
-}
-
-ZipPacker::PackResult TEMail1::packFor(std::vector<OutgoingMessage>& messages, const QStringList& files,
-                                       const QString& zipPath)
-{
-    if (files.isEmpty()) {
-        return {};
-    }
-    const ZipPacker::PackResult packed = ZipPacker::pack(
-        files, zipPath, [this](double share) { showProgressLater(share); }, [this] { return m_zipCancelled.load(); });
-    if (!packed.error.isEmpty() && m_zipCancelled) {
-        return {{}, MailService::kCancelled}; // as the user asked: no message
-    }
-    if (packed.error.isEmpty()) {
-        for (OutgoingMessage& message : messages) {
-            message.attachments = {packed.zipPath};
-        }
-    }
-    return packed;
-}
-
-bool TEMail1::listReceived(const MessageBody& body)
+// A received zip is unpacked by the mail session; other files are listed as they were saved.
+void TEMail1::listReceived(const MessageBody& body)
 {
     m_dateLine->setText(m_dateLine->text() + QStringLiteral(" - Attachments - "));
     const QString path = body.attachments.first().trimmed();
     m_zipFile->setText(path);
-    const QString folder = ZipUnpacker::folderFor(path);
-    if (!QDir().mkpath(folder)) {
-        Prompts::inform(this, QStringLiteral("The folder %1 could not be made. ").arg(folder));
-        return true;
-    }
     if (!path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
+        const QString folder = ZipUnpacker::folderFor(path); // beside each received file, as for a zip
+        if (!QDir().mkpath(folder)) {
+            Prompts::inform(this, QStringLiteral("The folder %1 could not be made. ").arg(folder));
+        }
         m_attachments->addItems(body.attachments);
-        return true;
+        return;
     }
-    unpackReceived(path);
-    return false;
+    if (!m_closeWhenIdle) {
+        m_unpackingFor = m_shownMessages;
+        m_session->unpack(path);
+    }
 }
 
-// Unpacks on the mail thread; the list shows the folder's files only if the message is still the one shown.
-void TEMail1::unpackReceived(const QString& zipPath)
+// The list shows the unpacked files only if their message is still the one shown.
+void TEMail1::showUnpacked(const QStringList& files, const QString& error)
 {
-    setBusy(true);
-    m_zipCancelled = false;
-    const int shown = m_shownMessages;
-    m_worker->post([this, zipPath, shown](MailService&) {
-        const ZipUnpacker::Result result = ZipUnpacker::unpack(
-            zipPath, ZipUnpacker::folderFor(zipPath), {}, [this](double share) { showProgressLater(share); },
-            [this] { return m_zipCancelled.load(); });
-        QMetaObject::invokeMethod(
-            this,
-            [this, result, shown] {
-                setBusy(false);
-                if (shown == m_shownMessages) {
-                    m_attachments->addItems(result.files);
-                }
-                if (!result.error.isEmpty() && !m_zipCancelled) {
-                    Prompts::inform(this, result.error);
-                }
-                emit mailDone();
-            },
-            Qt::QueuedConnection);
-    });
+    if (m_unpackingFor == m_shownMessages) {
+        m_attachments->addItems(files);
+    }
+    report({}, error);
+    jobShown();
 }
 
 QString TEMail1::logPath() const
@@ -194,9 +149,9 @@ bool TEMail1::BuildEMailLog()
     return error.isEmpty();
 }
 
-void TEMail1::logSend(const QStringList& entries, const QString& toText)
+void TEMail1::logSend(const QStringList& entries, const QStringList& addresses)
 {
-    m_log->addItems(EMailLog::sendLines(entries, toText, [] { return Clock::now(); }));
+    m_log->addItems(EMailLog::sendLines(entries, addresses, [] { return Clock::now(); }));
 }
 
 void TEMail1::EMLogBtnClick()

@@ -1,11 +1,12 @@
-// The e-mail window's exchanges with the mail service: each call is posted to the mail thread and its
-// outcome handed back to the window, which stays responsive meanwhile.
+// The e-mail window's jobs: each is handed to the mail session, which runs it away from the window, and its
+// outcome comes back as a signal the window shows. While a job runs, the buttons that would start another one
+// are idle.
 #include "ui/mail/EMail.h"
 
-#include "core/mail/MailWorker.h"
+#include "core/mail/MailService.h"
+#include "core/mail/MailSession.h"
 #include "core/mail/ReceivedAttachments.h"
 #include "core/mail/Recipients.h"
-#include "core/mail/ZipPacker.h"
 #include "core/state/Globals.h"
 #include "ui/common/ModalDialog.h"
 #include "ui/common/Prompts.h"
@@ -30,11 +31,16 @@ namespace {
 
 constexpr int kEnvelopeRole = Qt::UserRole; // the index of an InBox node's envelope
 
-QTreeWidgetItem* messageNode(QTreeWidgetItem* parent, const Envelope& envelope, const QIcon& icon)
+QTreeWidgetItem* messageNode(QTreeWidgetItem* parent, const QString& text, const QIcon& icon)
 {
-    auto* node = new QTreeWidgetItem(parent, {envelope.senderName + QStringLiteral(" | ") + envelope.subject});
+    auto* node = new QTreeWidgetItem(parent, {text});
     node->setIcon(0, icon);
     return node;
+}
+
+QString nodeText(const Envelope& envelope)
+{
+    return envelope.senderName + QStringLiteral(" | ") + envelope.subject;
 }
 
 QTreeWidgetItem* topNode(QTreeWidget* tree, const QString& text, QStyle::StandardPixmap icon)
@@ -44,20 +50,33 @@ QTreeWidgetItem* topNode(QTreeWidget* tree, const QString& text, QStyle::Standar
     return node;
 }
 
+// "Re: " or "Fwd: " before SUBJECT, unless it already begins with it.
+QString prefixed(const QString& prefix, const QString& subject)
+{
+    return subject.startsWith(prefix, Qt::CaseInsensitive) ? subject : prefix + subject;
+}
+
+// The received text below a blank line, each line marked as quoted.
+QString quoted(const MessageBody& body)
+{
+    QString text = QStringLiteral("\n\n") + body.senderAddress + QStringLiteral(" wrote:\n");
+    for (const QString& line : body.text.split(u'\n')) {
+        text += QStringLiteral("> ") + line + u'\n';
+    }
+    return text;
+}
+
 } // namespace
 
 void TEMail1::trustCertificateAuthorities(const QStringList& pemFiles)
 {
-    m_worker->post([pemFiles](MailService& service) { service.setExtraCertificateAuthorities(pemFiles); });
+    m_session->trustCertificateAuthorities(pemFiles);
 }
 
 void TEMail1::report(const QString& what, const QString& error)
 {
     if (!error.isEmpty() && error != MailService::kCancelled) {
         Prompts::inform(this, what + error);
-    }
-    if (error == MailService::kRefused) {
-        m_password.clear(); // ask again next time
     }
 }
 
@@ -71,39 +90,57 @@ void TEMail1::setBusy(bool busy)
     m_progress->setVisible(busy);
     m_cancel->setVisible(busy);
     m_progress->setRange(0, 0);
+    for (QToolButton* button : m_jobButtons) {
+        button->setEnabled(!busy);
+    }
+}
+
+void TEMail1::showProgress(qint64 done, qint64 total)
+{
+    // The bar counts in ints; a large message's bytes are shown in thousandths.
+    const bool large = total > std::numeric_limits<int>::max();
+    m_progress->setRange(0, static_cast<int>(large ? 1000 : total));
+    m_progress->setValue(static_cast<int>(large ? done * 1000 / total : done));
 }
 
 void TEMail1::CancelBtnClick()
 {
-    m_zipCancelled = true;
-    m_worker->cancel();
+    m_session->cancel();
+}
+
+void TEMail1::jobShown()
+{
+    emit mailDone();
+    if (m_closeWhenIdle && !m_session->isBusy()) {
+        close();
+    }
+}
+
+bool TEMail1::refusedWhileBusy()
+{
+    if (m_session->isBusy()) {
+        Prompts::inform(this, QStringLiteral("Wait until the mail server has answered, or press Cancel. "));
+    }
+    return m_session->isBusy();
 }
 
 // The settings of the options dialog, and the password the URLs leave out; false when the user must
 // first set them or gave up.
 bool TEMail1::readySettings(bool transport)
 {
-    m_settings = loadMailSettings(globals().ProgramFolder);
-    const QString url = transport ? m_settings.transportUrl : m_settings.storeUrl;
+    const MailSettings settings = loadMailSettings(globals().ProgramFolder);
+    const QString url = transport ? settings.transportUrl : settings.storeUrl;
     const QString problem = checkMailUrl(url, transport);
     if (!problem.isEmpty()) {
         Prompts::inform(this, problem + QStringLiteral("Set it on the Email Settings page of the Options. "));
         return false;
     }
-    if (needsPassword(url) && m_password.isEmpty() && !askPassword()) {
-        return false;
-    }
-    const MailSettings settings = m_settings;
-    const QString password = m_password;
-    m_worker->post([settings, password](MailService& service) {
-        service.setSettings(settings);
-        service.setPassword(password);
-    });
-    return true;
+    m_session->setSettings(settings);
+    return !needsPassword(url) || m_session->hasPassword() || askPassword(url);
 }
 
 // The small sign-on dialog; the password is kept for the session only.
-bool TEMail1::askPassword()
+bool TEMail1::askPassword(const QString& url)
 {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("MailPassword"));
@@ -115,13 +152,13 @@ bool TEMail1::askPassword()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Password for %1:").arg(withoutPassword(m_settings.storeUrl))));
+    layout->addWidget(new QLabel(QStringLiteral("Password for %1:").arg(withoutPassword(url))));
     layout->addWidget(password);
     layout->addWidget(buttons);
     if (ModalDialog::run(dialog) != QDialog::Accepted || password->text().isEmpty()) {
         return false;
     }
-    m_password = password->text();
+    m_session->setPassword(password->text());
     return true;
 }
 
@@ -133,57 +170,87 @@ void TEMail1::RecvBtnClick()
     RefreshFolders();
 }
 
+// The tree's three nodes are there even when no listing can be made.
 void TEMail1::RefreshFolders()
 {
+    if (m_session->isBusy() || m_closeWhenIdle) {
+        return;
+    }
     if (!readySettings(false)) {
+        m_envelopes.clear();
+        buildTree(true, 0);
         return;
     }
     m_loading = true;
-    setBusy(true);
-    auto result = std::make_shared<std::vector<Envelope>>();
-    m_worker->post([this, result](MailService& service) {
-        const QString error = service.fetchEnvelopes(*result, [this](int done, int total) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, done, total] {
-                    m_progress->setRange(0, total);
-                    m_progress->setValue(done);
-                },
-                Qt::QueuedConnection);
-        });
-        QMetaObject::invokeMethod(
-            this,
-            [this, result, error] {
-                m_envelopes = std::move(*result);
-                listEnvelopes(error);
-            },
-            Qt::QueuedConnection);
-    });
+    m_session->receive();
 }
 
-void TEMail1::listEnvelopes(const QString& error)
+void TEMail1::listEnvelopes(const Listing& listing, const QString& error)
 {
+    m_envelopes = listing.envelopes;
+    buildTree(listing.isComplete(), listing.total);
+    clearShownMessage();
+    if (!listing.isComplete() && error != MailService::kCancelled) {
+        Prompts::inform(this, QStringLiteral("The InBox is listed incomplete: %1 of %2 messages were read. %3")
+                                  .arg(listing.envelopes.size())
+                                  .arg(listing.total)
+                                  .arg(error));
+    } else {
+        report(QStringLiteral("EMail could not be received. "), error);
+    }
+    jobShown();
+}
+
+// An incomplete listing is marked on its InBox node, in italics with a hint saying how much of it was read.
+void TEMail1::buildTree(bool complete, int total)
+{
+    m_loading = true;
     m_attachments->clear();
+    m_listsReceived = false;
     m_tree->clear();
     auto* inbox = topNode(m_tree, QStringLiteral("InBox"), QStyle::SP_DirHomeIcon);
     auto* unread = topNode(m_tree, QStringLiteral("UnRead"), QStyle::SP_DirClosedIcon);
     auto* sent = topNode(m_tree, QStringLiteral("Sent Messages"), QStyle::SP_DirIcon);
+    if (!complete) {
+        QFont italic = inbox->font(0);
+        italic.setItalic(true);
+        inbox->setFont(0, italic);
+        inbox->setToolTip(0, QStringLiteral("Incomplete: %1 of %2 messages listed").arg(m_envelopes.size()).arg(total));
+    }
     const QIcon unreadIcon = style()->standardIcon(QStyle::SP_FileDialogNewFolder);
     const QIcon messageIcon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const Envelope& envelope : m_envelopes) {
         if (envelope.unread) {
-            messageNode(unread, envelope, unreadIcon);
+            messageNode(unread, nodeText(envelope), unreadIcon);
         }
     }
     for (int index = 0; index < static_cast<int>(m_envelopes.size()); ++index) {
-        messageNode(inbox, m_envelopes[static_cast<size_t>(index)], messageIcon)->setData(0, kEnvelopeRole, index);
+        messageNode(inbox, nodeText(m_envelopes[static_cast<size_t>(index)]), messageIcon)
+            ->setData(0, kEnvelopeRole, index);
+    }
+    for (const QString& sentText : m_sentThisSession) {
+        messageNode(sent, sentText, messageIcon);
     }
     inbox->setExpanded(true);
     m_tree->setCurrentItem(sent);
     m_loading = false;
-    setBusy(false);
-    report(QStringLiteral("EMail could not be received. "), error);
-    emit mailDone();
+}
+
+// After a refresh no message is shown: boxes that held one of the earlier listing are emptied, while a message
+// being written stays.
+void TEMail1::clearShownMessage()
+{
+    if (m_dateLine->isHidden()) {
+        return;
+    }
+    m_shown = {};
+    m_shownSenderName.clear();
+    m_to->setEditText({});
+    m_from->clear();
+    m_subject->clear();
+    m_message->clear();
+    m_zipFile->clear();
+    m_dateLine->hide();
 }
 
 QTreeWidgetItem* TEMail1::inboxNode() const
@@ -195,7 +262,7 @@ QTreeWidgetItem* TEMail1::inboxNode() const
 void TEMail1::TreeView1Click()
 {
     QTreeWidgetItem* node = m_tree->currentItem();
-    if (!node || node->parent() != inboxNode()) {
+    if (!node || node->parent() != inboxNode() || m_session->isBusy()) {
         return;
     }
     GetMessage(node->data(0, kEnvelopeRole).toInt());
@@ -203,29 +270,20 @@ void TEMail1::TreeView1Click()
 
 void TEMail1::GetMessage(int envelope)
 {
-    const Envelope& shown = m_envelopes[static_cast<size_t>(envelope)];
-    m_shownSenderName = shown.senderName;
-    const int number = shown.number;
-    const QString folder = ReceivedAttachments::folderIn(globals().ProgramFolder);
-    m_worker->post([this, number, folder](MailService& service) {
-        MessageBody body;
-        const QString error = service.readMessage(number, body, folder);
-        QMetaObject::invokeMethod(
-            this,
-            [this, body, error] {
-                const bool listed = error.isEmpty() ? showMessage(body) : true;
-                report(QStringLiteral("The message could not be read. "), error);
-                if (listed) {
-                    emit mailDone();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    m_shownSenderName = m_envelopes[static_cast<size_t>(envelope)].senderName;
+    m_session->read(m_envelopes[static_cast<size_t>(envelope)].uid,
+                    ReceivedAttachments::folderIn(globals().ProgramFolder));
 }
 
-bool TEMail1::showMessage(const MessageBody& body)
+void TEMail1::showMessage(const MessageBody& body, const QString& error)
 {
+    if (!error.isEmpty()) {
+        report(QStringLiteral("The message could not be read. "), error);
+        jobShown();
+        return;
+    }
     ++m_shownMessages;
+    m_shown = body;
     m_dateLine->show();
     m_to->setEditText(body.recipient);
     m_from->setText(body.senderAddress);
@@ -235,10 +293,16 @@ bool TEMail1::showMessage(const MessageBody& body)
     m_dateLine->setText(receivedDateText(body.date));
     m_zipFile->clear();
     m_attachments->clear();
-    if (!body.attachmentError.isEmpty()) {
-        Prompts::inform(this, body.attachmentError);
+    m_listsReceived = true;
+    if (!body.attachmentErrors.isEmpty()) {
+        Prompts::inform(this, body.attachmentErrors.join(u'\n'));
     }
-    return body.attachments.isEmpty() || listReceived(body);
+    if (!body.attachments.isEmpty()) {
+        listReceived(body);
+    }
+    if (!m_session->isBusy()) { // no received zip is being unpacked
+        jobShown();
+    }
 }
 
 void TEMail1::SendBtnClick()
@@ -248,7 +312,7 @@ void TEMail1::SendBtnClick()
     for (const QString& line : messageLines()) {
         text += line + QStringLiteral("\r\n");
     }
-    const QStringList files = attachmentEntries();
+    const QStringList files = m_listsReceived ? QStringList() : attachmentEntries();
     const bool eachFile = m_omitZip->isChecked();
     std::vector<OutgoingMessage> messages;
     for (const QString& recipient : Recipients::forSending(m_to->currentText())) {
@@ -258,34 +322,47 @@ void TEMail1::SendBtnClick()
     sendMessages(messages, QStringLiteral("EMail could not be sent. "), {files, !eachFile});
 }
 
-// A reply or a forward goes out from the user's own address, which the From box shows only when composing.
-QString TEMail1::ownAddress() const
+// Reply and Forward start a message in send mode for the user to finish: the received text is quoted below a
+// blank line, and nothing leaves before Send.
+void TEMail1::answer(const QString& prefix, QString to, const QString& quotedText)
 {
-    const QString own = globals().FromEMailAddress.trimmed();
-    return own.isEmpty() ? m_from->text() : own;
+    const MessageBody shown = m_shown;
+    const QStringList received = m_listsReceived ? attachmentEntries() : QStringList();
+    m_mode->setChecked(true);
+    SRModeBtnClick();
+    m_to->setEditText(to);
+    m_subject->setText(prefixed(prefix, shown.subject));
+    m_message->setPlainText(quotedText);
+    m_message->moveCursor(QTextCursor::Start);
+    if (prefix == u"Fwd: ") {
+        m_attachments->addItems(received); // the received files go on with the message
+        m_to->setFocus();
+    } else {
+        m_message->setFocus();
+    }
 }
 
 void TEMail1::ReplyBtnClick()
 {
-    if (!m_envelopes.empty()) {
-        sendMessages({{ownAddress(), m_from->text(), m_from->text(), m_subject->text(), messageLines().first(), {}}},
-                     QStringLiteral("The reply could not be sent. "));
+    if (!m_shown.senderAddress.isEmpty()) {
+        answer(QStringLiteral("Re: "), m_shown.senderAddress, quoted(m_shown));
     }
 }
 
 void TEMail1::ForwardBtnClick()
 {
-    if (!m_envelopes.empty()) {
-        const QString to = m_to->currentText();
-        sendMessages({{ownAddress(), to, to, m_subject->text(), messageLines().first(), {}}},
-                     QStringLiteral("The message could not be forwarded. "));
+    if (!m_shown.senderAddress.isEmpty()) {
+        answer(QStringLiteral("Fwd: "), {}, quoted(m_shown));
     }
 }
 
-// Sends MESSAGES, each with the zip of FILES when they are zipped, and logs the files of a send that reached
-// every recipient.
+// Sends MESSAGES, each with the zip of FILES when they are zipped; the files are logged for each recipient that
+// got the message.
 void TEMail1::sendMessages(const std::vector<OutgoingMessage>& messages, const QString& what, const SentFiles& files)
 {
+    if (refusedWhileBusy()) {
+        return;
+    }
     if (messages.empty()) {
         Prompts::inform(this, what + QStringLiteral("The To Address is blank. "));
         return;
@@ -301,70 +378,82 @@ void TEMail1::sendMessages(const std::vector<OutgoingMessage>& messages, const Q
     if (!attachmentsReadable(what, zipFiles) || !readySettings(true)) {
         return;
     }
-    setBusy(true);
-    m_zipCancelled = false;
-    const QStringList logged = files.entries;
-    const QString toText = m_to->currentText();
-    const QString zipPath = m_zipPath;
-    m_worker->post([this, messages, what, zipFiles, zipPath, logged, toText](MailService& service) {
-        std::vector<OutgoingMessage> outgoing = messages;
-        const ZipPacker::PackResult packed = packFor(outgoing, zipFiles, zipPath);
-        int sent = 0;
-        const QString error = packed.error.isEmpty() ? service.send(outgoing, sent) : packed.error;
-        QMetaObject::invokeMethod(
-            this,
-            [this, error, what, sent, total = outgoing.size(), packed, logged, toText] {
-                setBusy(false);
-                if (packed.error.isEmpty() && !packed.zipPath.isEmpty()) {
-                    m_zipPath = packed.zipPath;
-                    m_zipFile->setText(packed.zipPath);
-                }
-                if (error.isEmpty()) {
-                    logSend(logged, toText);
-                }
-                report(what + QStringLiteral("%1 of %2 sent. ").arg(sent).arg(total), error);
-                emit mailDone();
-            },
-            Qt::QueuedConnection);
-    });
+    m_sending = {files.entries, {}, messages.front().subject};
+    for (const OutgoingMessage& message : messages) {
+        m_sending.recipients << message.toAddress;
+    }
+    m_session->send({messages, zipFiles, m_zipPath});
 }
 
+void TEMail1::sendFinished(const SendOutcome& outcome)
+{
+    if (!outcome.zipPath.isEmpty()) {
+        m_zipPath = outcome.zipPath;
+        m_zipFile->setText(outcome.zipPath);
+    }
+    const QStringList reached = m_sending.recipients.mid(0, outcome.sent);
+    logSend(m_sending.entries, reached);
+    for (const QString& recipient : reached) {
+        m_sentThisSession << recipient.trimmed() + QStringLiteral(" | ") + m_sending.subject;
+        messageNode(m_tree->topLevelItem(2), m_sentThisSession.last(), style()->standardIcon(QStyle::SP_FileIcon));
+    }
+    if (!outcome.error.isEmpty() && (outcome.error != MailService::kCancelled || outcome.sent > 0)) {
+        // A cancelled send is told when some recipients have the message already.
+        const bool cancelled = outcome.error == MailService::kCancelled;
+        Prompts::inform(this, (cancelled ? QStringLiteral("Sending was cancelled. ") : QStringLiteral("EMail could not be sent. ")) +
+                                  QStringLiteral("%1 of %2 sent. ").arg(outcome.sent).arg(outcome.total) +
+                                  (cancelled ? QString() : outcome.error));
+    }
+    jobShown();
+}
+
+// Nothing holds on to the listing across the question: a refresh may replace it meanwhile.
 void TEMail1::TreeView1KeyDown()
 {
     QTreeWidgetItem* node = m_tree->currentItem();
-    if (!node || node->parent() != inboxNode()) {
+    if (!node || node->parent() != inboxNode() || refusedWhileBusy()) {
         return;
     }
-    const Envelope& envelope = m_envelopes[static_cast<size_t>(node->data(0, kEnvelopeRole).toInt())];
+    const Envelope envelope = m_envelopes[static_cast<size_t>(node->data(0, kEnvelopeRole).toInt())];
     if (!Prompts::confirm(this, QStringLiteral("Do You want to Delete the Message - ") + envelope.senderAddress +
                                     envelope.subject + u'?')) {
         return;
     }
-    const int number = envelope.number;
-    m_worker->post([this, number](MailService& service) {
-        const QString error = service.deleteMessage(number);
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                report(QStringLiteral("The message could not be deleted. "), error);
-                if (error.isEmpty()) {
-                    RefreshFolders(); // the messages after the deleted one have moved up
-                } else {
-                    emit mailDone();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    if (!refusedWhileBusy()) {
+        m_session->remove(envelope.uid);
+    }
 }
 
-// A log that cannot be written keeps the window open, and its session with it.
+void TEMail1::messageRemoved(const QString& error)
+{
+    if (error == MailService::kGone) {
+        Prompts::inform(this, error + QStringLiteral("Nothing was deleted. "));
+    } else {
+        report(QStringLiteral("The message could not be deleted. "), error);
+    }
+    if (error.isEmpty() || error == MailService::kGone) {
+        RefreshFolders(); // the listing no longer matches the server
+    }
+    if (!m_session->isBusy()) {
+        jobShown();
+    }
+}
+
+// A log that cannot be written keeps the window open, and its session with it. A running job is stopped first,
+// and the window closes once it has given back what it did, so that a send's log lines are kept.
 void TEMail1::closeEvent(QCloseEvent* event)
 {
+    if (m_session->isBusy()) {
+        m_closeWhenIdle = true;
+        m_session->cancel();
+        event->ignore();
+        return;
+    }
+    m_closeWhenIdle = false;
     if (!BuildEMailLog()) {
         event->ignore();
         return;
     }
-    m_worker->cancel();
-    m_worker->post([](MailService& service) { service.signOff(); });
+    m_session->signOff();
     event->accept();
 }

@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 
 #include "core/mail/EMailLog.h"
+#include "core/mail/Recipients.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ private slots:
             return now;
         };
         const QStringList lines =
-            EMailLog::sendLines({"/t/A.txt", "/t/B.txt", "/t/C.txt"}, "ann@x.com;Bob@y.com;", ticking);
+            EMailLog::sendLines({"/t/A.txt", "/t/B.txt", "/t/C.txt"}, {"ann@x.com", "Bob@y.com"}, ticking);
         QCOMPARE(lines, (QStringList{
                             "/t/A.txt - ann@x.com - 3/4/26 9:15:07 AM",
                             "/t/A.txt - Bob@y.com - 3/4/26 9:15:08 AM",
@@ -36,10 +37,39 @@ private slots:
     void aSendWithoutAttachmentsOrAddressesLogsNothing()
     {
         const auto now = [] { return QDateTime(QDate(2026, 3, 4), QTime(0, 0)); };
-        QCOMPARE(EMailLog::sendLines({}, "ann@x.com", now), QStringList());
-        QCOMPARE(EMailLog::sendLines({"/t/A.txt"}, "", now), QStringList());
-        QCOMPARE(EMailLog::sendLines({"/t/A.txt"}, "ann@x.com", now),
+        QCOMPARE(EMailLog::sendLines({}, {"ann@x.com"}, now), QStringList());
+        QCOMPARE(EMailLog::sendLines({"/t/A.txt"}, {}, now), QStringList());
+        QCOMPARE(EMailLog::sendLines({"/t/A.txt"}, {"ann@x.com"}, now),
                  QStringList{"/t/A.txt - ann@x.com - 3/4/26 12:00:00 AM"});
+    }
+
+    // Only the recipients a message went to are logged, each as the To text holds it: "a;;b" sends to the first
+    // address alone, and a send that stopped after its first message reached only that recipient.
+    void onlyTheRecipientsSentToAreLogged_data()
+    {
+        QTest::addColumn<QString>("toText");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty piece ends the recipients")
+            << "ann@x.com;;bob@y.com" << 1 << QByteArray("/t/A.txt - ann@x.com - 3/4/26 9:15:07 AM\r\n");
+        QTest::newRow("stopped after the first")
+            << "ann@x.com; bob@y.com" << 1 << QByteArray("/t/A.txt - ann@x.com - 3/4/26 9:15:07 AM\r\n");
+        QTest::newRow("both, blank kept") << "ann@x.com; bob@y.com" << 2
+                                          << QByteArray("/t/A.txt - ann@x.com - 3/4/26 9:15:07 AM\r\n"
+                                                        "/t/A.txt -  bob@y.com - 3/4/26 9:15:07 AM\r\n");
+    }
+
+    void onlyTheRecipientsSentToAreLogged()
+    {
+        QFETCH(QString, toText);
+        QFETCH(int, sent);
+        QFETCH(QByteArray, bytes);
+        const auto now = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 15, 7)); };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(EMailLog::kFileName);
+        const QStringList recipients = Recipients::forSending(toText).mid(0, sent);
+        QCOMPARE(EMailLog::write(path, EMailLog::sendLines({"/t/A.txt"}, recipients, now)), QString());
+        QCOMPARE(readBytes(path), bytes);
     }
 
     void read_data()
@@ -53,6 +83,9 @@ private slots:
         QTest::newRow("blank line kept") << QByteArray("one\r\n\r\ntwo\r\n") << QStringList{"one", "", "two"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("LF only") << QByteArray("one\ntwo\n") << QStringList{"one", "two"};
+        QTest::newRow("UTF-8 behind a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF/t/\xE4\xBC\x9A\xE8\xAD\xB0.txt - \xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3 <o@x.ru>\r\n")
+            << QStringList{u"/t/会議.txt - Олег <o@x.ru>"_qs};
     }
 
     void read()
@@ -91,6 +124,21 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray("old\r\nlast without end\r\n/t/Jos\xe9 \x80.txt - a@x.com\r\n"));
         QCOMPARE(EMailLog::write(path, {}), QString());
         QCOMPARE(readBytes(path), QByteArray());
+    }
+
+    // A recipient named in Cyrillic is kept as typed: the log becomes UTF-8 rather than losing it to "?".
+    void aLineOutsideWindows1252IsKeptAsTyped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(EMailLog::kFileName);
+        writeBytes(path, "/t/Jos\xe9.txt - a@x.com\r\n");
+        const QStringList lines = EMailLog::read(path).lines + QStringList{u"/t/Фото.jpg - Олег Петров <o@x.ru>"_qs};
+        QCOMPARE(EMailLog::write(path, lines), QString());
+        QCOMPARE(readBytes(path),
+                 QByteArray("\xEF\xBB\xBF/t/Jos\xC3\xA9.txt - a@x.com\r\n"
+                            "/t/\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE.jpg - \xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3 "
+                            "\xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2 <o@x.ru>\r\n"));
+        QCOMPARE(EMailLog::read(path).lines, lines);
     }
 
     void failedWriteLeavesTheFileAndSaysSo()

@@ -68,8 +68,9 @@ private slots:
         QFETCH(QString, scheme);
         deliverThree();
         auto service = serviceFor(scheme);
-        std::vector<Envelope> envelopes;
-        QCOMPARE(service->fetchEnvelopes(envelopes), QString());
+        Listing listing;
+        const std::vector<Envelope>& envelopes = listing.envelopes;
+        QCOMPARE(service->fetchEnvelopes(listing), QString());
         QCOMPARE(subjectsOf(envelopes), (QStringList{"First", "Zweite Grüße", "Third"}));
         QCOMPARE(envelopes[0].senderName, QString("Ann Archer"));
         QCOMPARE(envelopes[0].senderAddress, QString("ann@example.com"));
@@ -87,10 +88,11 @@ private slots:
         QFETCH(QString, scheme);
         deliverThree();
         auto service = serviceFor(scheme);
-        std::vector<Envelope> envelopes;
-        QCOMPARE(service->fetchEnvelopes(envelopes), QString());
+        Listing listing;
+        const std::vector<Envelope>& envelopes = listing.envelopes;
+        QCOMPARE(service->fetchEnvelopes(listing), QString());
         MessageBody body;
-        QCOMPARE(service->readMessage(envelopes[1].number, body), QString());
+        QCOMPARE(service->readMessage(envelopes[1].uid, body), QString());
         QCOMPARE(body.senderAddress, QString("bob@example.com"));
         QCOMPARE(body.recipient, QString("tester@example.com"));
         QCOMPARE(body.subject, QString("Zweite Grüße"));
@@ -104,10 +106,11 @@ private slots:
         QFETCH(QString, scheme);
         deliverThree();
         auto service = serviceFor(scheme);
-        std::vector<Envelope> envelopes;
-        QCOMPARE(service->fetchEnvelopes(envelopes), QString());
-        QCOMPARE(service->deleteMessage(envelopes[1].number), QString());
-        QCOMPARE(service->fetchEnvelopes(envelopes), QString());
+        Listing listing;
+        const std::vector<Envelope>& envelopes = listing.envelopes;
+        QCOMPARE(service->fetchEnvelopes(listing), QString());
+        QCOMPARE(service->deleteMessage(envelopes[1].uid), QString());
+        QCOMPARE(service->fetchEnvelopes(listing), QString());
         QCOMPARE(subjectsOf(envelopes), (QStringList{"First", "Third"}));
         QCOMPARE(servers->messages().size(), 2);
     }
@@ -149,24 +152,25 @@ private slots:
         QCOMPARE(service->send(outgoing, sent), QString());
         QCOMPARE(sent, 2);
 
-        std::vector<Envelope> envelopes;
-        QCOMPARE(service->fetchEnvelopes(envelopes), QString());
+        Listing listing;
+        const std::vector<Envelope>& envelopes = listing.envelopes;
+        QCOMPARE(service->fetchEnvelopes(listing), QString());
         QCOMPARE(subjectsOf(envelopes), (QStringList{"Hello Ann", "Hello Bob"}));
         QCOMPARE(envelopes[0].senderAddress, QString("me@example.com"));
         MessageBody body;
-        QCOMPARE(service->readMessage(1, body), QString());
+        QCOMPARE(service->readMessage(envelopes[0].uid, body), QString());
         QCOMPARE(body.text, QString("Line one\r\nLine two"));
         QCOMPARE(body.recipient, QString("ann@example.com"));
-        QCOMPARE(service->readMessage(2, body, saved), QString());
+        QCOMPARE(service->readMessage(envelopes[1].uid, body, saved), QString());
         QCOMPARE(body.recipient, QString("bob@example.com"));
         QCOMPARE(body.attachments, (QStringList{saved + "/Zoë's Notes.txt", saved + "/Pictures (2).zip"}));
         QCOMPARE(readBytes(body.attachments[0]), QByteArray("notes\r\nin two lines\n"));
         QCOMPARE(readBytes(body.attachments[1]), QByteArray("PK\x03\x04\x00\xff", 6));
-        QCOMPARE(service->readMessage(2, body, saved), QString()); // read again: the same files, none added
+        QCOMPARE(service->readMessage(envelopes[1].uid, body, saved), QString()); // read again: the same files, none added
         QCOMPARE(body.attachments[1], saved + "/Pictures (2).zip");
         QCOMPARE(QDir(saved).entryList(QDir::Files).size(), 3); // with the older Pictures.zip
-        // The display name keeps its blank; the address cannot hold one.
-        QVERIFY(servers->messages()[1].contains("To: =?us-ascii?Q?_bob=40example=2Ecom?= <bob@example.com>"));
+        // The address cannot hold the blank, and no display name repeats it.
+        QVERIFY(servers->messages()[1].contains("\r\nTo: bob@example.com\r\n"));
     }
 
     void eachFetchSeesTheMailThatCameSinceTheLast_data() { addStores(); }
@@ -175,13 +179,14 @@ private slots:
         QFETCH(QString, scheme);
         deliverThree();
         auto service = serviceFor(scheme);
-        std::vector<Envelope> envelopes;
-        QCOMPARE(service->fetchEnvelopes(envelopes), QString());
+        Listing listing;
+        const std::vector<Envelope>& envelopes = listing.envelopes;
+        QCOMPARE(service->fetchEnvelopes(listing), QString());
         servers->deliver(MailServers::composed("dan@example.com", "tester@example.com", "Fourth", "Late"));
-        QCOMPARE(service->fetchEnvelopes(envelopes), QString());
+        QCOMPARE(service->fetchEnvelopes(listing), QString());
         QCOMPARE(subjectsOf(envelopes), (QStringList{"First", "Zweite Grüße", "Third", "Fourth"}));
         MessageBody body;
-        QCOMPARE(service->readMessage(envelopes[3].number, body), QString());
+        QCOMPARE(service->readMessage(envelopes[3].uid, body), QString());
         QCOMPARE(body.text, QString("Late"));
     }
 
@@ -191,10 +196,11 @@ private slots:
         MailService service;
         service.setSettings({servers->url("imap", false), servers->url("smtp", false)});
         service.setExtraCertificateAuthorities({servers->caFile()});
-        std::vector<Envelope> envelopes;
-        QVERIFY(service.fetchEnvelopes(envelopes).contains("refused the user name or the password"));
+        Listing listing;
+        const std::vector<Envelope>& envelopes = listing.envelopes;
+        QVERIFY(service.fetchEnvelopes(listing).contains("refused the user name or the password"));
         service.setPassword(MailServers::password());
-        QCOMPARE(service.fetchEnvelopes(envelopes), QString());
+        QCOMPARE(service.fetchEnvelopes(listing), QString());
         QCOMPARE(envelopes.size(), size_t(3));
         int sent = 0;
         QCOMPARE(service.send({{"me@example.com", "ann@example.com", "Ann", "Hi", "Text", {}}}, sent), QString());
@@ -233,8 +239,9 @@ private slots:
             service.setExtraCertificateAuthorities({servers->caFile()});
         }
         deliverThree();
-        std::vector<Envelope> envelopes;
-        const QString error = service.fetchEnvelopes(envelopes);
+        Listing listing;
+        const std::vector<Envelope>& envelopes = listing.envelopes;
+        const QString error = service.fetchEnvelopes(listing);
         QVERIFY2(error.startsWith(message), qPrintable(error));
         QVERIFY(envelopes.empty());
         QVERIFY(!service.isSignedOn());
@@ -308,17 +315,18 @@ private slots:
     {
         servers->deliverMany(1200);
         auto service = serviceFor("imap");
-        QList<int> reported;
-        std::vector<Envelope> envelopes;
-        QCOMPARE(service->fetchEnvelopes(envelopes, [&](int done, int total) { reported << done << total; }),
+        QList<qint64> reported;
+        Listing listing;
+        const std::vector<Envelope>& envelopes = listing.envelopes;
+        QCOMPARE(service->fetchEnvelopes(listing, [&](qint64 done, qint64 total) { reported << done << total; }),
                  QString());
-        QCOMPARE(reported, (QList<int>{500, 1200, 1000, 1200, 1200, 1200}));
+        QCOMPARE(reported, (QList<qint64>{500, 1200, 1000, 1200, 1200, 1200}));
         QCOMPARE(envelopes.size(), size_t(1200));
         QCOMPARE(envelopes[1199].subject, QString("Message number 1199"));
         QCOMPARE(envelopes[3].unread, true);
         QCOMPARE(envelopes[4].unread, false);
 
-        const QString error = service->fetchEnvelopes(envelopes, [&](int, int) { service->cancel(); });
+        const QString error = service->fetchEnvelopes(listing, [&](qint64, qint64) { service->cancel(); });
         QCOMPARE(error, MailService::kCancelled);
         QCOMPARE(envelopes.size(), size_t(500));
     }

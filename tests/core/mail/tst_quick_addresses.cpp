@@ -25,6 +25,9 @@ private slots:
         QTest::newRow("blanks kept as typed")
             << QByteArray(" Ann  |  ann@x.com \r\n") << QStringList{" Ann  |  ann@x.com "};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("UTF-8 behind a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF\xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3 | oleg@x.ru\r\n\xE4\xBC\x9A | k@x.jp\r\n")
+            << QStringList{u"Олег | oleg@x.ru"_qs, u"会 | k@x.jp"_qs};
     }
 
     void load()
@@ -51,6 +54,25 @@ private slots:
         entries << QuickAddresses::entry(u"José"_qs, "jose@x.com");
         QCOMPARE(QuickAddresses::save(path, entries), QString());
         QCOMPARE(readBytes(path), QByteArray("Old | old@x.com\r\nJos\xe9 | jose@x.com\r\n"));
+    }
+
+    // A sender named in Cyrillic is kept as typed, never as "???? ??????": the file becomes UTF-8.
+    void aNameOutsideWindows1252IsKeptAsTyped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QuickAddresses::kFileName);
+        writeBytes(path, "Jos\xe9 | jose@x.com\r\n");
+        const QStringList entries =
+            *QuickAddresses::load(path) + QStringList{QuickAddresses::entry(u"Олег Петров"_qs, "oleg@x.ru")};
+        QCOMPARE(QuickAddresses::save(path, entries), QString());
+        QCOMPARE(
+            readBytes(path),
+            QByteArray(
+                "\xEF\xBB\xBFJos\xC3\xA9 | jose@x.com\r\n"
+                "\xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3 \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2 | oleg@x.ru\r\n"));
+        QCOMPARE(QuickAddresses::load(path), std::optional<QStringList>(entries));
+        QCOMPARE(QuickAddresses::save(path, {u"José | jose@x.com"_qs}), QString());
+        QCOMPARE(readBytes(path), QByteArray("Jos\xe9 | jose@x.com\r\n")); // back in Windows-1252 once all fits
     }
 
     void parts_data()

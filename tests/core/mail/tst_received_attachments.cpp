@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // The files that come with a received message, kept under safe names in one folder.
 class TestReceivedAttachments : public QObject
 {
@@ -66,6 +69,34 @@ private slots:
         writeBytes(dir.filePath("Attachments"), "a file where the folder should be");
         const auto saved = ReceivedAttachments::save(dir.filePath("Attachments"), "a.txt", "bytes");
         QCOMPARE(saved.error, QString("The folder %1 could not be made.").arg(dir.filePath("Attachments")));
+    }
+
+    // A file that cannot be written (here one too big for what the disk takes, as on a full disk; tests run as
+    // root, so permissions would not stop them) is told, and the files after it are still saved.
+    void everyFileThatCanBeSavedIsSaved()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Attachments");
+        const std::vector<AttachedFile> files{
+            {"Letter.txt", "letter"}, {"Film.mp4", QByteArray(64 * 1024, 'f')}, {"Photo.jpg", "photo"}};
+
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit small = previous;
+        small.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const ReceivedAttachments::SavedFiles saved = ReceivedAttachments::saveAll(folder, files);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QCOMPARE(saved.paths, (QStringList{folder + "/Letter.txt", folder + "/Photo.jpg"}));
+        QCOMPARE(saved.errors.size(), 1);
+        QVERIFY2(saved.errors[0].startsWith("The attachment could not be saved as " + folder + "/Film.mp4: "),
+                 qPrintable(saved.errors[0]));
+        QCOMPARE(readBytes(folder + "/Letter.txt"), QByteArray("letter"));
+        QCOMPARE(readBytes(folder + "/Photo.jpg"), QByteArray("photo"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"Letter.txt", "Photo.jpg"}));
     }
 };
 

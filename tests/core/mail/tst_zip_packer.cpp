@@ -4,8 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zip.h>
 
 #include <algorithm>
 
@@ -84,6 +89,37 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
 }
 
+// A zip file made by libzip holding MEMBERS (name, bytes), deflated or, when STORED, stored as they are.
+void makeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& members, bool stored = false)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    QVERIFY(archive);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        QVERIFY(index >= 0);
+        if (stored) {
+            QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+        }
+    }
+    QCOMPARE(zip_close(archive), 0);
+}
+
+// Makes every member of the zip file at PATH state SIZE unpacked bytes, in its local and its central header
+// alike, as a hostile sender can.
+void stateSizes(const QString& path, quint32 size)
+{
+    QByteArray bytes = readFile(path);
+    const QByteArray stated(reinterpret_cast<const char*>(&size), 4); // little-endian, as the zip format
+    for (const auto& [signature, field] : {std::pair<QByteArray, int>{"PK\x03\x04", 22}, {"PK\x01\x02", 24}}) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4)) {
+            bytes.replace(at + field, 4, stated);
+        }
+    }
+    writeFile(path, bytes);
+}
+
 // Everything in FOLDER, hidden entries and folders included.
 QStringList everythingIn(const QString& folder)
 {
@@ -148,14 +184,15 @@ private slots:
         writeFile(files[0], "report");
         writeFile(files[1], "photo");
         writeFile(files[2], "notes");
-        writeFile(dir.filePath("my.docs/Report.Zip"), "an older packing");
+        QCOMPARE(ZipPacker::pack(files, {}).zipPath, dir.filePath("my.docs/Report.Zip")); // the earlier packing
+        writeFile(files[0], "report, revised");
         double lastShare = 0;
         const ZipPacker::PackResult result =
             ZipPacker::pack(files, QStringLiteral("  "), [&](double share) { lastShare = share; });
         QCOMPARE(result.error, QString());
         QCOMPARE(result.zipPath, dir.filePath("my.docs/Report.Zip"));
         QCOMPARE(runPython(kListZip, {result.zipPath}),
-                 QByteArray("Report.2012.txt=report\nPhoto.jpg=photo\nNotes=notes\n"));
+                 QByteArray("Report.2012.txt=report, revised\nPhoto.jpg=photo\nNotes=notes\n"));
         QCOMPARE(lastShare, 1.0);
         QCOMPARE(everythingIn(dir.filePath("my.docs")), (QStringList{"Report.2012.txt", "Report.Zip"}));
     }
@@ -189,6 +226,66 @@ private slots:
         QCOMPARE(readFile(attached), QByteArray("a zip the user attaches"));
         QCOMPARE(runPython(kListZip, {result.zipPath}),
                  QByteArray(attachment.toUtf8() + "=a zip the user attaches\nLetter.txt=letter\n"));
+    }
+
+    // Only an earlier packing of the same files, or the path the user chose, is replaced; another file at the
+    // derived path keeps its place and the zip takes the next free numbered name.
+    void derivedZipPathNeverReplacesAnotherFile_data()
+    {
+        QTest::addColumn<QString>("present"); // what is at Report.Zip beforehand
+        QTest::addColumn<bool>("chosen");     // whether the user chose Report.Zip
+        QTest::addColumn<QString>("packedPath");
+        QTest::newRow("a file of the user's") << "file" << false << "Report (2).Zip";
+        QTest::newRow("a zip of other files") << "other zip" << false << "Report (2).Zip";
+        QTest::newRow("a zip of some of the files") << "part zip" << false << "Report (2).Zip";
+        QTest::newRow("an earlier packing") << "earlier packing" << false << "Report.Zip";
+        QTest::newRow("chosen by the user") << "file" << true << "Report.Zip";
+        QTest::newRow("an earlier packing at the numbered name")
+            << "file, then earlier packing" << false << "Report (2).Zip";
+        QTest::newRow("numbered names taken too") << "file, then file" << false << "Report (3).Zip";
+    }
+
+    void derivedZipPathNeverReplacesAnotherFile()
+    {
+        QFETCH(QString, present);
+        QFETCH(bool, chosen);
+        QFETCH(QString, packedPath);
+        QTemporaryDir dir;
+        const QStringList files{dir.filePath("Report.2012.txt"), dir.filePath("Chart.png")};
+        writeFile(files[0], "report");
+        writeFile(files[1], "chart");
+        writeFile(dir.filePath("Other.txt"), "other");
+        const QString zipPath = dir.filePath("Report.Zip");
+        const QString second = dir.filePath("Report (2).Zip");
+        if (present == "other zip") {
+            QCOMPARE(ZipPacker::pack({dir.filePath("Other.txt")}, zipPath).error, QString());
+        } else if (present == "part zip") {
+            QCOMPARE(ZipPacker::pack({files[0]}, zipPath).error, QString());
+        } else if (present == "earlier packing") {
+            QCOMPARE(ZipPacker::pack(files, zipPath).error, QString());
+        } else {
+            writeFile(zipPath, "a report of the user's own");
+        }
+        if (present == "file, then earlier packing") {
+            QCOMPARE(ZipPacker::pack(files, second).error, QString());
+        } else if (present == "file, then file") {
+            writeFile(second, "another file of the user's");
+        }
+        const QByteArray before = readFile(zipPath);
+        const QByteArray secondBefore = readFile(second);
+        writeFile(files[0], "report, revised");
+
+        const ZipPacker::PackResult result = ZipPacker::pack(files, chosen ? zipPath : QString());
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.zipPath, dir.filePath(packedPath));
+        QCOMPARE(runPython(kListZip, {result.zipPath}),
+                 QByteArray("Report.2012.txt=report, revised\nChart.png=chart\n"));
+        if (result.zipPath != zipPath) {
+            QCOMPARE(readFile(zipPath), before);
+        }
+        if (result.zipPath != second) {
+            QCOMPARE(readFile(second), secondBefore);
+        }
     }
 
     void packingRefusesAndKeepsThePreviousZip_data()
@@ -229,7 +326,9 @@ private slots:
         QTest::newRow("no dot") << "/t/Readme"
                                 << "/t/";
         QTest::newRow("leading dot") << "/t/.zip"
-                                     << "/t/";
+                                     << "/t/zip";
+        QTest::newRow("leading dot and more") << "/t/.Holiday.zip"
+                                              << "/t/Holiday";
         QTest::newRow("folder with a dot") << "/t/my.docs/Letter.txt"
                                            << "/t/my.docs/Letter";
     }
@@ -252,6 +351,78 @@ private slots:
         QCOMPARE(result.files, QStringList{"Photo.jpg"});
         QCOMPARE(readFile(dir.filePath("Pictures/Photo.jpg")), QByteArray("\xff\xd8 picture bytes"));
         QCOMPARE(everythingIn(folder), QStringList{"Photo.jpg"});
+    }
+
+    // A received zip unpacks into a folder of its own and never replaces a file received before: a folder
+    // already in use gets a numbered sibling, and the same zip shown again finds its earlier unpacking.
+    void receivedZipsNeverReplaceReceivedFiles_data()
+    {
+        QTest::addColumn<QString>("zipName");
+        QTest::addColumn<QStringList>("present"); // "path=Latin-1 bytes" beside the zip; "path/" is a folder
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("named only by its extension")
+            << ".zip" << QStringList{"Photo.jpg=an attachment received before"} << "zip";
+        QTest::newRow("folder holding other files")
+            << "Pictures.zip" << QStringList{"Pictures/Photo.jpg=an older photo"} << "Pictures (2)";
+        QTest::newRow("numbered folder in use too")
+            << "Pictures.zip" << QStringList{"Pictures/Photo.jpg=an older photo", "Pictures (2)/Notes.txt=notes"}
+            << "Pictures (3)";
+        QTest::newRow("a file where the folder would be")
+            << "Pictures.zip" << QStringList{"Pictures=a file"} << "Pictures (2)";
+        QTest::newRow("empty folder made beforehand") << "Pictures.zip" << QStringList{"Pictures/"} << "Pictures";
+        QTest::newRow("shown again") << "Pictures.zip"
+                                     << QStringList{u"Pictures/Photo.jpg=\u00ff\u00d8 picture bytes"_qs,
+                                                    "Pictures/Mine.txt=mine"}
+                                     << "Pictures";
+    }
+
+    void receivedZipsNeverReplaceReceivedFiles()
+    {
+        QFETCH(QString, zipName);
+        QFETCH(QStringList, present);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        const QString zip = dir.filePath(zipName);
+        QCOMPARE(runPython(kMakeZip, {zip, "pictures"}), QByteArray());
+        for (const QString& entry : present) {
+            const QString path = dir.filePath(entry.section(u'=', 0, 0));
+            if (path.endsWith(u'/')) {
+                QVERIFY(QDir().mkpath(path));
+            } else {
+                writeFile(path, entry.section(u'=', 1).toLatin1());
+            }
+        }
+        const ZipUnpacker::Result result = ZipUnpacker::unpackReceived(zip);
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.folder, dir.filePath(folder));
+        QVERIFY(result.files.contains("Photo.jpg"));
+        QCOMPARE(readFile(dir.filePath(folder + "/Photo.jpg")), QByteArray("\xff\xd8 picture bytes"));
+        for (const QString& entry : present) {
+            if (!entry.endsWith(u'/')) {
+                QCOMPARE(readFile(dir.filePath(entry.section(u'=', 0, 0))), entry.section(u'=', 1).toLatin1());
+            }
+        }
+        QSet<QString> expected{zipName, folder}; // and nothing else: no second folder for a zip shown again
+        for (const QString& entry : present) {
+            expected.insert(entry.section(u'/', 0, 0).section(u'=', 0, 0));
+        }
+        const QStringList found = everythingIn(dir.path());
+        QCOMPARE(QSet<QString>(found.begin(), found.end()), expected);
+    }
+
+    // What is already in a folder is never overwritten: a file where a member would go stops the whole zip file.
+    void unpackingNeverOverwritesAFile()
+    {
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("Nested.zip");
+        QCOMPARE(runPython(kMakeZip, {zip, "folders"}), QByteArray());
+        writeFile(dir.filePath("Nested/Top.txt"), "kept");
+        const ZipUnpacker::Result result = ZipUnpacker::unpack(zip, dir.filePath("Nested"));
+        QCOMPARE(result.error, QString("The zip file %1 cannot be unpacked there: %2 is in the way; nothing was "
+                                       "unpacked.")
+                                   .arg(zip, dir.filePath("Nested/Top.txt")));
+        QCOMPARE(readFile(dir.filePath("Nested/Top.txt")), QByteArray("kept"));
+        QCOMPARE(everythingIn(dir.filePath("Nested")), QStringList{"Top.txt"});
     }
 
     void packedFilesUnpackAsTheyWere()
@@ -322,6 +493,64 @@ private slots:
         QCOMPARE(result.error,
                  QString("The zip file %1 would unpack to more than 4 MB; nothing was unpacked.").arg(zip));
         QCOMPARE(everythingIn(dir.filePath("Bomb")), QStringList{"Earlier.txt"});
+    }
+
+    // A member that would unpack to more than 200 times its packed size is a zip bomb; a small one is let through
+    // whatever its ratio, and so is one that compresses as ordinary files do.
+    void compressionRatioAbove200IsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("8 MB of zeros") << QByteArray(8 << 20, '\0') << true;
+        QTest::newRow("1 MB of zeros") << QByteArray(1 << 20, '\0') << false;
+        QByteArray noise(2 << 20, '\0');
+        QRandomGenerator generator(42);
+        for (char& byte : noise) {
+            byte = char('a' + generator.bounded(4)); // packs to about a quarter
+        }
+        QTest::newRow("2 MB of text") << noise << false;
+    }
+
+    void compressionRatioAbove200IsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("Data.zip");
+        makeZip(zip, {{"Data.bin", bytes}, {"Readme.txt", "read me"}});
+        const ZipUnpacker::Result result = ZipUnpacker::unpack(zip, dir.filePath("Data"));
+        if (refused) {
+            QCOMPARE(result.error, QString("The zip file %1 holds Data.bin, which would unpack to more than 200 times "
+                                           "its packed size (a zip bomb); nothing was unpacked.")
+                                       .arg(zip));
+            QCOMPARE(everythingIn(dir.path()), QStringList{"Data.zip"});
+        } else {
+            QCOMPARE(result.error, QString());
+            QCOMPARE(readFile(dir.filePath("Data/Data.bin")), bytes);
+        }
+    }
+
+    // Sizes no disk of the test machine holds, stated by a zip file of a few kilobytes: refused before a byte is
+    // written, with the room it needs and the room there is.
+    void moreThanTheDiskHoldsIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("Huge.zip");
+        const quint32 stated = 0xF0000000;
+        const qint64 available = QStorageInfo(dir.path()).bytesAvailable();
+        QList<std::pair<QString, QByteArray>> members;
+        for (qint64 n = 0; n <= available / stated + 1; ++n) {
+            members.append({QStringLiteral("Part%1.bin").arg(n), QByteArray(1000, 'x')});
+        }
+        makeZip(zip, members, true);
+        stateSizes(zip, stated);
+        const ZipUnpacker::Result result =
+            ZipUnpacker::unpack(zip, dir.filePath("Huge/inside"), {100000, qint64(1) << 50});
+        const qint64 needed = (qint64(stated) * members.size()) >> 20;
+        QVERIFY2(result.error.startsWith(QString("The zip file %1 needs %2 MB, but only ").arg(zip).arg(needed)),
+                 qPrintable(result.error));
+        QVERIFY2(result.error.endsWith(" MB are free on the disk; nothing was unpacked."), qPrintable(result.error));
+        QCOMPARE(everythingIn(dir.path()), QStringList{"Huge.zip"});
     }
 
     // The limits were checked against the sizes the zip file states; data inflating beyond them is refused.

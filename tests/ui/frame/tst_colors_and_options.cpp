@@ -4,6 +4,7 @@
 #include "core/state/Globals.h"
 #include "ui/addresses/BookMain.h"
 #include "ui/common/Choosers.h"
+#include "ui/common/MaskedUrlEdit.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 #include "ui/frame/ColorBox.h"
@@ -12,9 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -213,6 +216,112 @@ private slots:
         dialog->findChild<ColorBox*>(QStringLiteral("BText5"))->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), start);
+    }
+
+    // The Email Settings page: a password typed or pasted into a server URL shows as bullets while the field keeps
+    // the true URL, mended anywhere; each server's security follows its scheme until the user picks another; None
+    // for a server elsewhere is warned of when chosen; the CA file comes from its chooser and must hold a
+    // certificate. MailSet.Ini gets all of it but the passwords.
+    void theEmailSettingsKeepSecurityAndCaFileButNoPassword()
+    {
+        GuiFixture f;
+        TAddrBook1& main = f.mainWindow();
+        TSetConf1* dialog = emailSettings(main);
+        auto* store = dialog->findChild<MaskedUrlEdit*>(QStringLiteral("StoreUrlEdit"));
+        auto* storeSecurity = dialog->findChild<QComboBox*>(QStringLiteral("StoreSecurityBox"));
+        store->setFocus();
+        QTest::keyClicks(store, QStringLiteral("imaps://ann:hu"));
+        QCOMPARE(store->text(), QStringLiteral("imaps://ann:\u2022\u2022")); // hidden before the "@" comes
+        QTest::keyClicks(store, QStringLiteral("sh@mail.example.com"));
+        QCOMPARE(store->text(), QStringLiteral("imaps://ann:\u2022\u2022\u2022\u2022@mail.example.com"));
+        QCOMPARE(storeSecurity->currentText(), QStringLiteral("SSL/TLS"));
+        QTest::keyClick(store, Qt::Key_Home);
+        for (int step = 0; step < 14; ++step) {
+            QTest::keyClick(store, Qt::Key_Right); // after "imaps://ann:hu"
+        }
+        QTest::keyClick(store, Qt::Key_Backspace);
+        QTest::keyClicks(store, QStringLiteral("o"));
+        QCOMPARE(store->url(), QStringLiteral("imaps://ann:hosh@mail.example.com"));
+        QCOMPARE(store->text(), QStringLiteral("imaps://ann:\u2022\u2022\u2022\u2022@mail.example.com"));
+
+        auto* transport = dialog->findChild<MaskedUrlEdit*>(QStringLiteral("TransportUrlEdit"));
+        auto* transportSecurity = dialog->findChild<QComboBox*>(QStringLiteral("TransportSecurityBox"));
+        transport->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("smtp://bob:s3cr3t@mail.example.com:587"));
+        QTest::keySequence(transport, QKeySequence::Paste);
+        QCOMPARE(transport->text(),
+                 QStringLiteral("smtp://bob:\u2022\u2022\u2022\u2022\u2022\u2022@mail.example.com:587"));
+        QCOMPARE(transport->url(), QStringLiteral("smtp://bob:s3cr3t@mail.example.com:587"));
+        QCOMPARE(transportSecurity->currentText(), QStringLiteral("STARTTLS"));
+        QTest::keyClick(transportSecurity, Qt::Key_Down);
+        QCOMPARE(transportSecurity->currentText(), QStringLiteral("None"));
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY2(Prompts::shown()[0].contains(QStringLiteral("mail.example.com unencrypted")),
+                 qPrintable(Prompts::shown()[0]));
+
+        f.folder.writeFile(QStringLiteral("notes.txt"), "no certificate here");
+        typeInto(dialog, QStringLiteral("CaFileEdit"), f.folder.filePath(QStringLiteral("notes.txt")));
+        GuiFixture::click(dialog, QStringLiteral("OKBtn"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY2(Prompts::shown().last().contains(QStringLiteral("holds no certificate")),
+                 qPrintable(Prompts::shown().last()));
+        const QString authority = f.folder.filePath(QStringLiteral("Our CA.pem"));
+        f.folder.writeFile(QStringLiteral("Our CA.pem"),
+                           "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+        Choosers::queueFile(authority);
+        GuiFixture::click(dialog, QStringLiteral("CaFileBtn"));
+        GuiFixture::click(dialog, QStringLiteral("OKBtn"));
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(f.folder.readFile(QStringLiteral("MailSet.Ini")),
+                 "imaps://ann@mail.example.com\r\nsmtp://bob@mail.example.com:587\r\nSSL/TLS\r\nNone\r\n" +
+                     authority.toUtf8() + "\r\n");
+
+        emailSettings(main);
+        QCOMPARE(store->url(), QStringLiteral("imaps://ann@mail.example.com"));
+        QCOMPARE(transportSecurity->currentText(), QStringLiteral("None"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("CaFileEdit"))->text(), authority);
+        QCOMPARE(Prompts::shown().size(), 2); // showing the None kept is no new choice
+    }
+
+    // None for a server on this computer needs no warning; a port shows once the field is left, and a maildir or
+    // sendmail has no security to choose.
+    void noneHereIsNotWarnedOfAndAPortShowsWhenTheFieldIsLeft()
+    {
+        GuiFixture f;
+        TSetConf1* dialog = emailSettings(f.mainWindow());
+        auto* transport = dialog->findChild<MaskedUrlEdit*>(QStringLiteral("TransportUrlEdit"));
+        auto* transportSecurity = dialog->findChild<QComboBox*>(QStringLiteral("TransportSecurityBox"));
+        transport->setFocus();
+        QTest::keyClicks(transport, QStringLiteral("smtp://127.0.0.1:2525"));
+        QCOMPARE(transport->text(),
+                 QStringLiteral("smtp://127.0.0.1:\u2022\u2022\u2022\u2022")); // "name:pass" to come?
+        QTest::keyClick(transport, Qt::Key_Tab);
+        QCOMPARE(transport->text(), QStringLiteral("smtp://127.0.0.1:2525"));
+        QTest::keyClick(transportSecurity, Qt::Key_Down);
+        QCOMPARE(transportSecurity->currentText(), QStringLiteral("None"));
+        QVERIFY(Prompts::shown().isEmpty());
+
+        auto* storeSecurity = dialog->findChild<QComboBox*>(QStringLiteral("StoreSecurityBox"));
+        typeInto(dialog, QStringLiteral("StoreUrlEdit"), QStringLiteral("maildir:///home/ann/Maildir"));
+        QVERIFY(!storeSecurity->isEnabled());
+        typeInto(dialog, QStringLiteral("StoreUrlEdit"), QStringLiteral("pop3s://ann@mail.example.com"));
+        QVERIFY(storeSecurity->isEnabled());
+        QCOMPARE(storeSecurity->currentText(), QStringLiteral("SSL/TLS"));
+        GuiFixture::click(dialog, QStringLiteral("OKBtn"));
+        QCOMPARE(f.folder.readFile(QStringLiteral("MailSet.Ini")),
+                 QByteArray("pop3s://ann@mail.example.com\r\nsmtp://127.0.0.1:2525\r\nSSL/TLS\r\nNone\r\n\r\n"));
+    }
+
+private:
+    // The options dialog shown at its Email Settings page, active so that its fields take the focus.
+    static TSetConf1* emailSettings(TAddrBook1& main)
+    {
+        GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
+        TSetConf1* dialog = main.optionsDialog();
+        dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+        dialog->activateWindow();
+        QTest::qVerify(QTest::qWaitForWindowActive(dialog), "qWaitForWindowActive(dialog)", "", __FILE__, __LINE__);
+        return dialog;
     }
 };
 

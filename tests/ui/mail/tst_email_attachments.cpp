@@ -2,6 +2,7 @@
 #include "MailServers.h"
 
 #include "core/mail/EMailLog.h"
+#include "core/mail/MailSession.h"
 #include "core/mail/MailSettings.h"
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
@@ -138,6 +139,20 @@ class TestEMailAttachments : public QObject
         andWait([&] { tree->setCurrentItem(inbox->child(inbox->childCount() - 1)); });
     }
 
+    // Three slow recipients and a file; ACT runs when the first recipient has the message.
+    template <typename Act> void sendToThreeSlowly(const Act& act)
+    {
+        f->folder.writeFile("Notes.txt", "notes");
+        showInSendMode();
+        attach(f->folder.filePath("Notes.txt"));
+        toBox()->setEditText("slow1@example.com;slow2@example.com;slow3@example.com");
+        connect(window->findChild<MailSession*>(), &MailSession::progress, this, [act](qint64 done, qint64 total) {
+            if (done == 1 && total == 3) {
+                act();
+            }
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -209,14 +224,14 @@ private slots:
         QCOMPARE(textsOf(list("ListBox1")), files); // the same files go with the next message too
 
         window->close();
-        QStringList expected;
-        for (const QString& file : files) {
+        const QByteArray folder = f->folder.path().toUtf8();
+        QByteArray expected;
+        for (const char* file : {"/my.docs/Report.2012.txt", "/my.docs/Notes", "/Photo.jpg"}) {
             for (const char* address : {"a@example.com", "b@example.com"}) {
-                expected << EMailLog::line(file, address, Clock::now());
+                expected += folder + file + " - " + address + " - 12/11/26 9:30:05 AM\r\n";
             }
         }
-        QCOMPARE(EMailLog::read(f->folder.filePath("EMail.Log")).lines, expected);
-        QVERIFY(expected.first().endsWith(" - a@example.com - 12/11/26 9:30:05 AM"));
+        QCOMPARE(f->folder.readFile("EMail.Log"), expected);
     }
 
     // A failed send logs nothing and says why; nothing is zipped from a missing file.
@@ -254,6 +269,58 @@ private slots:
         QVERIFY(!QFileInfo::exists(f->folder.filePath("Big0.Zip")));
         window->close();
         QCOMPARE(f->folder.readFile("EMail.Log"), QByteArray());
+    }
+
+    // Cancel after the packing, while the second recipient is being sent to: the first has the message, and the
+    // log and the message box say so.
+    void cancellingMidSendLogsWhatWent()
+    {
+        const int before = int(servers->messages().size());
+        sendToThreeSlowly([this] { GuiFixture::click(window, "CancelBtn"); });
+        andWait([this] { GuiFixture::click(window, "SendBtn"); });
+        QCOMPARE(Prompts::shown(), QStringList{"Sending was cancelled. 1 of 3 sent. "});
+        QTest::qWait(1500); // a message the server took after all would be in the mailbox by now
+        QCOMPARE(servers->messages().size(), before + 1);
+        window->close();
+        QCOMPARE(f->folder.readFile("EMail.Log"),
+                 f->folder.filePath("Notes.txt").toUtf8() + " - slow1@example.com - 12/11/26 9:30:05 AM\r\n");
+    }
+
+    // Closing during a send stops it, keeps the window until it has stopped, and then writes its log lines.
+    void closingDuringASendKeepsItsLogLines()
+    {
+        sendToThreeSlowly([this] { window->close(); });
+        andWait([this] { GuiFixture::click(window, "SendBtn"); });
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(f->folder.readFile("EMail.Log"),
+                 f->folder.filePath("Notes.txt").toUtf8() + " - slow1@example.com - 12/11/26 9:30:05 AM\r\n");
+    }
+
+    // Send mode after reading a message starts from the user's own address, without the message's date line and
+    // received files, so that nothing goes out as the other person's or with their files.
+    void sendModeAfterReadingStartsAfresh()
+    {
+        for (const char* sub : {"/cur", "/new"}) { // the newest message is this test's own
+            QDir messages(servers->maildir() + sub);
+            for (const QString& name : messages.entryList(QDir::Files)) {
+                QVERIFY(messages.remove(name));
+            }
+        }
+        servers->deliver(withAttachment("Photo.jpg", "photo"));
+        showNewest();
+        QCOMPARE(textsOf(list("ListBox1")), QStringList{savedFile("Photo.jpg")});
+        GuiFixture::click(window, "SRModeBtn");
+        QCOMPARE(text("Text2"), QString("me@example.com"));
+        QVERIFY(window->findChild<QLabel*>("Label7")->isHidden());
+        QCOMPARE(textsOf(list("ListBox1")), QStringList());
+        const int before = int(servers->messages().size());
+        toBox()->setEditText("a@example.com");
+        typeInto(window, "Text3", "Mine");
+        andWait([this] { GuiFixture::click(window, "SendBtn"); });
+        QVERIFY2(Prompts::shown().isEmpty(), qPrintable(Prompts::shown().join(u'\n')));
+        const QByteArray sent = servers->messages().at(before);
+        QVERIFY(sent.contains("From: me@example.com\r\n"));
+        QVERIFY(!sent.contains("Photo.jpg"));
     }
 
     // Restoring the window from the task bar is no new showing: what was typed and the unsaved log stay.
@@ -339,7 +406,7 @@ private slots:
     }
 
     // A received zip is unpacked into the folder named after it, and its files listed; another file gets its
-    // folder and is listed by its path; a zip reaching outside its folder is refused whole.
+    // folder and is listed by its path; a zip reaching outside its folder is refused whole, leaving nothing.
     void receivedFilesAreSavedAndAZipUnpacked_data()
     {
         QTest::addColumn<QString>("name");
@@ -373,12 +440,13 @@ private slots:
         QVERIFY(window->findChild<QLabel*>("Label7")->text().endsWith(" - Attachments - "));
         const bool zipped = !members.isEmpty();
         QCOMPARE(textsOf(list("ListBox1")), zipped ? listed : QStringList{saved});
-        QVERIFY(QFileInfo::exists(savedFile(made)));
         const bool refused = listed.isEmpty();
         QCOMPARE(Prompts::shown().size(), refused ? 1 : 0);
-        if (refused) {
+        if (refused) { // nothing of it is left behind
             QVERIFY(QDir(savedFile(made)).isEmpty());
             QVERIFY(!QFileInfo::exists(savedFile("Evil.txt")));
+        } else {
+            QVERIFY(QFileInfo::exists(savedFile(made)));
         }
     }
 

@@ -1,4 +1,5 @@
 #include "GuiFixture.h"
+#include "HostileServers.h"
 #include "MailServers.h"
 
 #include "core/mail/MailSettings.h"
@@ -70,6 +71,11 @@ class TestEMailWindow : public QObject
     void receive()
     {
         andWait([this] { GuiFixture::trigger(&f->mainWindow(), "ReceiveEMail1"); });
+    }
+
+    void refresh()
+    {
+        andWait([this] { GuiFixture::click(window, "RecvBtn"); });
     }
 
     void show(int inboxIndex)
@@ -186,16 +192,13 @@ private slots:
     {
         QTest::addColumn<QString>("toText");
         QTest::addColumn<QStringList>("delivered");
+        // The address is the To header's whole text: no encoded display name repeats it.
         QTest::newRow("a; b; c") << "a@example.com;b@example.com;c@example.com"
-                                 << QStringList{"=?us-ascii?Q?a=40example=2Ecom?= <a@example.com>",
-                                                "=?us-ascii?Q?b=40example=2Ecom?= <b@example.com>",
-                                                "=?us-ascii?Q?c=40example=2Ecom?= <c@example.com>"};
+                                 << QStringList{"a@example.com", "b@example.com", "c@example.com"};
         QTest::newRow("a;b; sends two") << "a@example.com;b@example.com;"
-                                        << QStringList{"=?us-ascii?Q?a=40example=2Ecom?= <a@example.com>",
-                                                       "=?us-ascii?Q?b=40example=2Ecom?= <b@example.com>"};
-        QTest::newRow("a; b keeps the blank") << "a@example.com; b@example.com"
-                                              << QStringList{"=?us-ascii?Q?a=40example=2Ecom?= <a@example.com>",
-                                                             "=?us-ascii?Q?_b=40example=2Ecom?= <b@example.com>"};
+                                        << QStringList{"a@example.com", "b@example.com"};
+        QTest::newRow("a; b without the blank") << "a@example.com; b@example.com"
+                                                << QStringList{"a@example.com", "b@example.com"};
     }
     void sendingGoesToEachRecipientInOrder()
     {
@@ -232,23 +235,81 @@ private slots:
         QCOMPARE(messageBox()->toPlainText(), QString("Out and back"));
     }
 
-    void replyAndForwardSendTheFirstLineUnchanged()
+    // Reply and Forward send nothing themselves: they start a message in send mode, from the user's own address,
+    // with the received text quoted below a blank line, for the user to finish and send.
+    void replyAndForwardStartAMessageForTheUser()
     {
         globals().FromEMailAddress = "me@example.com";
         deliverThree();
+        servers->deliver(MailServers::composed("dan@example.com", "tester@example.com", "RE: Fourth", "Answer"));
         receive();
         show(1);
-        andWait([this] { GuiFixture::click(window, "ReplyBtn"); });
-        QCOMPARE(deliveredTo().last(), QString("=?us-ascii?Q?bob=40example=2Ecom?= <bob@example.com>"));
-        QByteArray reply = servers->messages().last();
-        QVERIFY(reply.contains("Subject: Second\r\n"));
-        QVERIFY(reply.contains("From: me@example.com\r\n"));
-        QVERIFY(reply.contains("\r\n\r\nLine one of two\r\n"));
-        QVERIFY(!reply.contains("Line two of two"));
+        GuiFixture::click(window, "ReplyBtn");
+        QCOMPARE(servers->messages().size(), 4);
+        QVERIFY(window->findChild<QToolButton*>("SRModeBtn")->isChecked());
+        QCOMPARE(toBox()->currentText(), QString("bob@example.com"));
+        QCOMPARE(text("Text2"), QString("me@example.com"));
+        QCOMPARE(text("Text3"), QString("Re: Second"));
+        QCOMPARE(messageBox()->toPlainText(),
+                 QString("\n\nbob@example.com wrote:\n> Line one of two\n> Line two of two\n"));
+        QVERIFY(window->findChild<QLabel*>("Label7")->isHidden());
 
-        andWait([this] { GuiFixture::click(window, "ForwardBtn"); });
-        QCOMPARE(deliveredTo().last(), QString("=?us-ascii?Q?tester=40example=2Ecom?= <tester@example.com>"));
-        QVERIFY(servers->messages().last().contains("Subject: Second\r\n"));
+        QTest::keyClicks(messageBox(), "Thank you");
+        andWait([this] { GuiFixture::click(window, "SendBtn"); });
+        QCOMPARE(deliveredTo().last(), QString("bob@example.com"));
+        const QByteArray reply = servers->messages().last();
+        QVERIFY(reply.contains("Subject: Re: Second\r\n"));
+        QVERIFY(reply.contains("From: me@example.com\r\n"));
+        QVERIFY(reply.contains("\r\n\r\nThank you\r\n\r\nbob@example.com wrote:\r\n> Line one of two\r\n"));
+        QCOMPARE(childTexts(tree()->topLevelItem(2)), QStringList{"bob@example.com | Re: Second"});
+
+        refresh();
+        show(3);
+        GuiFixture::click(window, "ReplyBtn");
+        QCOMPARE(text("Text3"), QString("RE: Fourth")); // the prefix is added once
+        refresh();
+        show(1);
+        GuiFixture::click(window, "ForwardBtn");
+        QCOMPARE(toBox()->currentText(), QString());
+        QCOMPARE(text("Text3"), QString("Fwd: Second"));
+        QVERIFY(messageBox()->toPlainText().endsWith("> Line two of two\n"));
+        QCOMPARE(servers->messages().size(), 5);
+        QVERIFY(Prompts::shown().isEmpty());
+    }
+
+    // While a job runs, the buttons that would start another are idle: a double click on Send sends once.
+    void aDoubleClickOnSendSendsOnce()
+    {
+        globals().FromEMailAddress = "me@example.com";
+        compose("slow@example.com", "Once", "Only once");
+        andWait([this] {
+            GuiFixture::click(window, "SendBtn");
+            QVERIFY(!window->findChild<QToolButton*>("SendBtn")->isEnabled());
+            QTest::mouseDClick(window->findChild<QToolButton*>("SendBtn"), Qt::LeftButton);
+            QVERIFY(!window->findChild<QToolButton*>("ReplyBtn")->isEnabled());
+        });
+        QTest::qWait(1500);
+        QCOMPARE(servers->messages().size(), 1);
+        QVERIFY(window->findChild<QToolButton*>("SendBtn")->isEnabled());
+    }
+
+    // A refresh leaves no earlier message in the boxes; the tree has its three folders even without a store.
+    void aRefreshClearsTheShownMessage()
+    {
+        deliverThree();
+        receive();
+        show(1);
+        refresh();
+        QCOMPARE(text("Text2"), QString());
+        QCOMPARE(text("Text3"), QString());
+        QCOMPARE(messageBox()->toPlainText(), QString());
+        QVERIFY(window->findChild<QLabel*>("Label7")->isHidden());
+
+        window->close();
+        useServers({}, servers->url("smtp", false));
+        GuiFixture::trigger(&f->mainWindow(), "SendEMail1");
+        QCOMPARE(tree()->topLevelItemCount(), 3);
+        QCOMPARE(tree()->topLevelItem(2)->text(0), QString("Sent Messages"));
         QVERIFY(Prompts::shown().isEmpty());
     }
 
@@ -266,6 +327,57 @@ private slots:
         andWait([this] { QTest::keyClick(tree(), Qt::Key_Delete); });
         QCOMPARE(childTexts(tree()->topLevelItem(0)), (QStringList{"Ann Archer | First", "Carl | Third"}));
         QCOMPARE(servers->messages().size(), 2);
+    }
+
+    // While the question is open a refresh replaces the listing and another program removes the first message:
+    // Yes still deletes the message the question named, and nothing else.
+    void deleteRemovesTheMessageItNamedWhateverHappensMeanwhile()
+    {
+        deliverThree();
+        receive();
+        show(1);
+        Prompts::queueAnswer(true);
+        Prompts::whileAsking([this] {
+            servers->removeMessage("First");
+            andWait([this] { GuiFixture::click(window, "RecvBtn"); });
+        });
+        andWait([this] { QTest::keyClick(tree(), Qt::Key_Delete); });
+        QCOMPARE(Prompts::shown(), QStringList{"Do You want to Delete the Message - bob@example.comSecond?"});
+        QCOMPARE(childTexts(tree()->topLevelItem(0)), QStringList{"Carl | Third"});
+        QCOMPARE(servers->messages().size(), 1);
+    }
+
+    // Delete while a listing runs is refused: the listing would replace what the question names.
+    void deleteWaitsForARunningListing()
+    {
+        deliverThree();
+        receive();
+        show(1);
+        andWait([this] {
+            GuiFixture::click(window, "RecvBtn");
+            tree()->setCurrentItem(tree()->topLevelItem(0)->child(1));
+            QTest::keyClick(tree(), Qt::Key_Delete);
+        });
+        QCOMPARE(Prompts::shown(), QStringList{"Wait until the mail server has answered, or press Cancel. "});
+        QCOMPARE(servers->messages().size(), 3);
+    }
+
+    // A line that drops mid-listing shows what was read, marked and told as incomplete, not as the whole inbox.
+    void aListingThatBreaksOffIsShownAsIncomplete()
+    {
+        servers->deliverMany(1200);
+        const LineDropper dropper(servers->port("imap"), 200000);
+        QVERIFY2(dropper.error().isEmpty(), qPrintable(dropper.error()));
+        useServers(QStringLiteral("imap://tester@127.0.0.1:%1").arg(dropper.port()), servers->url("smtp", false));
+        receive();
+        QTreeWidgetItem* inbox = tree()->topLevelItem(0);
+        const int listed = inbox->childCount();
+        QVERIFY2(listed > 0 && listed < 1200, qPrintable(QString::number(listed)));
+        QCOMPARE(Prompts::shown().size(), 1);
+        const QString told = QStringLiteral("The InBox is listed incomplete: %1 of 1200 messages were read. ").arg(listed);
+        QVERIFY2(Prompts::shown().first().startsWith(told), qPrintable(Prompts::shown().first()));
+        QVERIFY(inbox->font(0).italic());
+        QCOMPARE(inbox->toolTip(0), QStringLiteral("Incomplete: %1 of 1200 messages listed").arg(listed));
     }
 
     void failuresAreReportedInOneMessage_data()
@@ -329,9 +441,18 @@ private slots:
         QVERIFY(servers->messages().isEmpty());
     }
 
-    // The password left out of the URL is asked for once and kept for the session.
+    // A password typed into a server URL of the options never reaches MailSet.Ini; the password left out of the
+    // URL is asked for once and kept for the session.
     void signOnAsksForAMissingPassword()
     {
+        auto* options = f->mainWindow().optionsDialog();
+        options->show();
+        typeInto(options, "StoreUrlEdit", servers->url("imap"));
+        typeInto(options, "TransportUrlEdit", servers->url("smtp"));
+        GuiFixture::click(options, "OKBtn");
+        QVERIFY(!options->isVisible());
+        const QString saved = servers->url("imap", false) + "\r\n" + servers->url("smtp", false) + "\r\n";
+        QCOMPARE(f->folder.readFile(kMailSettingsFile), (saved + "STARTTLS\r\nSTARTTLS\r\n\r\n").toUtf8());
         deliverThree();
         receive();
         QCOMPARE(ModalDialog::waiting(), 0);
@@ -339,7 +460,6 @@ private slots:
         andWait([this] { GuiFixture::click(window, "RecvBtn"); });
         QCOMPARE(tree()->topLevelItem(0)->childCount(), 3);
         QVERIFY(Prompts::shown().isEmpty());
-        QVERIFY(!f->folder.readFile(kMailSettingsFile).contains(MailServers::password().toUtf8()));
     }
 
     void theToBoxKeepsWhatEnterAddsOnce()
@@ -393,7 +513,7 @@ private slots:
         GuiFixture::click(options, "OKBtn");
         QVERIFY(!options->isVisible());
         QCOMPARE(f->folder.readFile(kMailSettingsFile),
-                 QByteArray("imaps://ann@mail.example.com\r\nsmtp://ann@mail.example.com:587\r\n"));
+                 QByteArray("imaps://ann@mail.example.com\r\nsmtp://ann@mail.example.com:587\r\nSSL/TLS\r\nSTARTTLS\r\n\r\n"));
         options->show();
         QCOMPARE(options->findChild<QLineEdit*>("StoreUrlEdit")->text(), QString("imaps://ann@mail.example.com"));
     }
