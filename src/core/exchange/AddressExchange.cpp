@@ -101,8 +101,9 @@ ExchangeReport exportAll(const QString& connectionText, QString book, const QStr
     return report;
 }
 
+// Stores ADDRESSES in BOOK; the report ends with what the file held that no column took.
 ExchangeReport store(const QString& connectionText, QString book, std::vector<ImportedAddress>& addresses,
-                     ExchangeReport report)
+                     ExchangeReport report, const NotImported& notImported)
 {
     AddressTable table(connectionText);
     if (!openBook(table, book, report, true)) {
@@ -112,6 +113,9 @@ ExchangeReport store(const QString& connectionText, QString book, std::vector<Im
         return ExchangeReport::failure(table.error());
     }
     report.written = int(addresses.size());
+    if (!notImported.isEmpty()) {
+        report.notes << notImported.line();
+    }
     return report;
 }
 
@@ -148,12 +152,13 @@ ExchangeReport importVCard(const QString& connectionText, const QString& book, c
     std::vector<ImportedAddress> addresses;
     // Room for every card at once: growing a vector of many addresses would move them all time and again.
     addresses.reserve(size_t(bytes.count("BEGIN:VCARD")));
+    NotImported notImported;
     int number = 0;
     // Each card becomes an address as soon as it is read; nothing is stored unless the whole file reads.
     const bool read = reader.readEach(bytes, [&](const VCard& card) {
         ImportedAddress address;
         QString why;
-        if (VCardMapping::toAddress(card, ++number, address, why, report.notes)) {
+        if (VCardMapping::toAddress(card, ++number, address, why, report.notes, &notImported)) {
             addresses.push_back(std::move(address));
         } else {
             report.skipped << why;
@@ -163,7 +168,7 @@ ExchangeReport importVCard(const QString& connectionText, const QString& book, c
     if (!read) {
         return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, reader.error()));
     }
-    return store(connectionText, book, addresses, report);
+    return store(connectionText, book, addresses, report, notImported);
 }
 
 ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path,
@@ -188,17 +193,18 @@ ExchangeReport importCsv(const QString& connectionText, const QString& book, con
                                            .arg(path, headers.join(QStringLiteral(", ")).left(300)));
     }
     ExchangeReport report;
+    NotImported notImported;
     std::vector<ImportedAddress> addresses;
     for (size_t index = 1; index < table.records.size(); ++index) {
         ImportedAddress address;
         QString why;
-        if (CsvMapping::toAddress(table.records[index], headers, columns, address, why, report.notes)) {
+        if (CsvMapping::toAddress(table.records[index], headers, columns, address, why, report.notes, &notImported)) {
             addresses.push_back(std::move(address));
         } else {
             report.skipped << why;
         }
     }
-    return store(connectionText, book, addresses, report);
+    return store(connectionText, book, addresses, report, notImported);
 }
 
 CsvPreview previewCsv(const QString& path, int rows)

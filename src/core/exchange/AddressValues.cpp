@@ -1,5 +1,7 @@
 #include "core/exchange/AddressValues.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,6 +53,15 @@ void AddressValues::insert(const QString& column, const QVariant& value)
     }
 }
 
+void AddressValues::appendLines(const QString& column, const QStringList& lines)
+{
+    if (lines.isEmpty()) {
+        return;
+    }
+    const QString text = value(column).toString();
+    insert(column, text.isEmpty() ? lines.join(u'\n') : text + u'\n' + lines.join(u'\n'));
+}
+
 namespace AddressColumns {
 
 const QStringList& exchanged()
@@ -89,7 +100,9 @@ namespace ExchangePhone {
 
 namespace {
 
-constexpr int kMaxDigits = 15; // a double holds every whole number of 15 digits exactly
+constexpr int kMostDigits = 10; // what a phone column holds
+const QString kBusinessPhone = QStringLiteral("BUSIPHONE");
+const QString kExtension = QStringLiteral("BUSPHNEEXT");
 
 QString digitsOf(QStringView text)
 {
@@ -101,10 +114,6 @@ QString digitsOf(QStringView text)
     }
     return digits;
 }
-
-} // namespace
-
-namespace {
 
 // Where an extension marker ("ext", "ext.", "x", "#", ";ext=") ends just before AT, the marker's start;
 // -1 when there is none.
@@ -129,10 +138,63 @@ qsizetype extensionMarker(QStringView text, qsizetype at)
     return -1;
 }
 
+// Digits, blanks and the punctuation of a written number, with "+" only before the first digit: anything
+// else (letters, a second number) means its digits alone are not the number.
+bool isPlainNumber(QStringView number)
+{
+    bool digitSeen = false;
+    for (const QChar c : number) {
+        if (c.isDigit()) {
+            digitSeen = true;
+        } else if (!(c.isSpace() || c == u'-' || c == u'.' || c == u'(' || c == u')' || c == u'/' ||
+                     (c == u'+' && !digitSeen))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The number a phone column stores for DIGITS, when reading it back gives those digits again.
+QVariant unchangedNumber(const QString& digits)
+{
+    if (digits.isEmpty() || digits.size() > kMostDigits || (digits.size() > 1 && digits.front() == u'0')) {
+        return {};
+    }
+    return digits.toDouble();
+}
+
+// The national digits of a number written with the country code +1, or with a leading 1 before ten digits;
+// DIGITS themselves for another number without a country code; empty for one with another country code.
+QString nationalDigits(QStringView number, const QString& digits)
+{
+    if (digits.size() == kMostDigits + 1 && digits.front() == u'1') {
+        return digits.mid(1);
+    }
+    return number.contains(u'+') ? QString() : digits;
+}
+
 } // namespace
 
-QVariant parse(const QString& text, QString* extension)
+bool Reading::fits(const QString& column, const AddressValues& values) const
 {
+    if (!number.isValid()) {
+        return false;
+    }
+    return extension.isEmpty() ||
+           (column == kBusinessPhone && extensionNumber.isValid() && !values.contains(kExtension));
+}
+
+void Reading::store(const QString& column, AddressValues& values) const
+{
+    values.insert(column, number);
+    if (!extension.isEmpty()) {
+        values.insert(kExtension, extensionNumber);
+    }
+}
+
+Reading read(const QString& text)
+{
+    Reading reading;
     QStringView number = QStringView(text).trimmed();
     if (number.startsWith(u"tel:", Qt::CaseInsensitive)) {
         number = number.mid(4);
@@ -143,23 +205,38 @@ QVariant parse(const QString& text, QString* extension)
     }
     const qsizetype marker = digitsFrom < number.size() ? extensionMarker(number, digitsFrom) : -1;
     if (marker >= 0) {
-        if (extension) {
-            *extension = digitsOf(number.mid(digitsFrom));
-        }
+        reading.extension = digitsOf(number.mid(digitsFrom));
+        reading.extensionNumber = unchangedNumber(reading.extension);
         number = number.left(marker);
     }
-    // Built digit by digit: a number of at most 15 digits is exact in a double at every step.
-    double value = 0;
-    int count = 0;
-    for (const QChar c : number) {
-        if (c.isDigit()) {
-            if (++count > kMaxDigits) {
-                return {};
-            }
-            value = value * 10 + c.digitValue();
-        }
+    const QString digits = digitsOf(number);
+    reading.hasDigits = !digits.isEmpty() || !reading.extension.isEmpty();
+    if (isPlainNumber(number)) {
+        reading.number = unchangedNumber(nationalDigits(number, digits));
     }
-    return count == 0 ? QVariant() : QVariant(value);
+    return reading;
+}
+
+QString kindOf(const QString& column)
+{
+    static const QHash<QString, QString> kinds{{QStringLiteral("HOMEPHONE"), QStringLiteral("home")},
+                                               {QStringLiteral("BUSIPHONE"), QStringLiteral("work")},
+                                               {QStringLiteral("BUSPHNEEXT"), QStringLiteral("work extension")},
+                                               {QStringLiteral("FAXNO"), QStringLiteral("fax")},
+                                               {QStringLiteral("CARPHONE"), QStringLiteral("cell")}};
+    return kinds.value(column, column);
+}
+
+QString commentLine(const QString& column, const QString& text)
+{
+    return QStringLiteral("Phone (%1): %2").arg(kindOf(column), text);
+}
+
+QString keptNote(const QString& label, const QString& column, const QString& text)
+{
+    return QStringLiteral("%1: the %2 telephone \"%3\" cannot be stored as the same number in %4, which holds a "
+                          "number of up to ten digits; kept in the comments.")
+        .arg(label, kindOf(column), text, column);
 }
 
 QString digits(const QVariant& number)

@@ -25,6 +25,8 @@ public:
     // Sets COLUMN; an invalid value removes it. A column that is not exchanged is ignored.
     void insert(const QString& column, const QVariant& value);
     void remove(const QString& column) { insert(column, QVariant()); }
+    // Adds LINES to the text of COLUMN, each on a line of its own.
+    void appendLines(const QString& column, const QStringList& lines);
 
     const QVariant& at(int index) const { return m_values[size_t(index)]; }
     void set(int index, const QVariant& value) { m_values[size_t(index)] = value; }
@@ -45,13 +47,34 @@ const QStringList& flags();
 
 } // namespace AddressColumns
 
-// Telephone numbers are kept as the digits of a number, so the text of an exchange file gives up its
-// punctuation and a leading "+" or "00" prefix stays only as digits.
+// A phone column keeps at most ten digits as a number, so only a telephone that number gives back unchanged
+// is stored there: a national number of up to ten digits, or one with the country code +1 (or a leading 1
+// before ten digits) by its ten national digits. Any other (another country code, more digits, a leading 0
+// that a number drops, letters) is kept as the file writes it in a line of the comments.
 namespace ExchangePhone {
 
-// The number the digits of TEXT make; invalid when TEXT holds no digit, or more digits than a number
-// keeps exactly (15). EXTENSION receives the digits after "ext", "x" or "#", if any.
-QVariant parse(const QString& text, QString* extension = nullptr);
+// A telephone text of a file, read for a phone column.
+struct Reading
+{
+    QVariant number;          // what a phone column stores; invalid when no column keeps the number unchanged
+    QString extension;        // the digits after "ext", "x" or "#", if any
+    QVariant extensionNumber; // what BUSPHNEEXT stores of them; invalid when it would change them
+    bool hasDigits = false;   // false when the text holds no digit at all: it is no telephone number
+
+    // Whether COLUMN of VALUES takes the number unchanged, its extension (if any) going to a free BUSPHNEEXT.
+    bool fits(const QString& column, const AddressValues& values) const;
+    // Stores the number in COLUMN and its extension in BUSPHNEEXT; only when it fits.
+    void store(const QString& column, AddressValues& values) const;
+};
+
+Reading read(const QString& text);
+
+// How a line of the comments names the kind of telephone COLUMN is for: "home", "work", "fax", "cell".
+QString kindOf(const QString& column);
+// The line of the comments that keeps TEXT, a telephone meant for COLUMN: "Phone (work): +49 30 1234567".
+QString commentLine(const QString& column, const QString& text);
+// The report's line for such a telephone of the address LABEL.
+QString keptNote(const QString& label, const QString& column, const QString& text);
 
 // The digits of a stored number, without a decimal part; empty for none.
 QString digits(const QVariant& number);

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace CsvMapping {
 
 namespace {
@@ -108,31 +110,42 @@ bool flagValue(const QString& text, bool& ok)
     return false;
 }
 
-// Puts TEXT into COLUMN as the kind of value the column keeps; a value that cannot be read is noted.
-void place(AddressValues& values, const QString& column, const QString& text, const QString& label, QStringList& notes)
+// Puts a telephone into COLUMN when the column keeps it as the same number, or else as written in a line of
+// the comments (KEPT).
+void placePhone(AddressValues& values, const QString& column, const QString& text, const QString& label,
+                QStringList& notes, QStringList& kept)
+{
+    const ExchangePhone::Reading reading = ExchangePhone::read(text);
+    if (!reading.hasDigits) {
+        notes << QStringLiteral("%1: %2 \"%3\" holds no number; dropped.").arg(label, column, text);
+    } else if (reading.fits(column, values)) {
+        reading.store(column, values);
+    } else {
+        kept << ExchangePhone::commentLine(column, text);
+        notes << ExchangePhone::keptNote(label, column, text);
+    }
+}
+
+// Puts TEXT into COLUMN as the kind of value the column keeps; a value that cannot be read is noted. False when
+// the column already holds a value, so that TEXT is not imported.
+bool place(AddressValues& values, const QString& column, const QString& text, const QString& label, QStringList& notes,
+           QStringList& kept)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || values.contains(column)) {
-        return;
+    if (trimmed.isEmpty()) {
+        return true;
+    }
+    if (values.contains(column)) {
+        return false;
     }
     if (AddressColumns::phones().contains(column)) {
-        QString extension;
-        const QVariant number = ExchangePhone::parse(trimmed, &extension);
-        if (!number.isValid()) {
-            notes << QStringLiteral("%1: %2 \"%3\" is no number of at most 15 digits; dropped.")
-                         .arg(label, column, trimmed);
-            return;
-        }
-        values.insert(column, number);
-        if (column == u"BUSIPHONE" && !extension.isEmpty()) {
-            values.insert(QStringLiteral("BUSPHNEEXT"), extension.toDouble());
-        }
+        placePhone(values, column, trimmed, label, notes, kept);
     } else if (AddressColumns::flags().contains(column)) {
         bool ok = false;
         const bool flag = flagValue(trimmed, ok);
         if (!ok) {
             notes << QStringLiteral("%1: %2 \"%3\" is not yes or no; dropped.").arg(label, column, trimmed);
-            return;
+            return true;
         }
         values.insert(column, flag);
     } else if (column == u"ZIP") {
@@ -141,12 +154,37 @@ void place(AddressValues& values, const QString& column, const QString& text, co
         const QDate date = ExchangeDate::parse(trimmed);
         if (!date.isValid()) {
             notes << QStringLiteral("%1: the birthday \"%2\" is no date; dropped.").arg(label, trimmed);
-            return;
+            return true;
         }
         values.insert(column, date);
     } else {
         values.insert(column, column == u"COMMENTS" ? text : trimmed);
     }
+    return true;
+}
+
+// Whether the header at INDEX is the type field ("Phone 1 - Type") of a typed field that COLUMNS maps.
+bool isTypeOfMapped(const QStringList& headers, const QStringList& columns, qsizetype index)
+{
+    static const QRegularExpression pattern(QStringLiteral("^phone\\d+type$"));
+    const QString key = normalized(headers[index]);
+    if (!pattern.match(key).hasMatch()) {
+        return false;
+    }
+    const QString valueKey = QString(key).replace(QStringLiteral("type"), QStringLiteral("value"));
+    for (qsizetype other = 0; other < headers.size() && other < columns.size(); ++other) {
+        if (columns[other] == kTypedPhone && normalized(headers[other]) == valueKey) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How the report names the field at INDEX: its header, or its place when the header is empty.
+QString fieldName(const QStringList& headers, qsizetype index)
+{
+    const QString header = headers.value(index).simplified();
+    return header.isEmpty() ? QStringLiteral("field %1").arg(index + 1) : header;
 }
 
 QString fieldText(const QVariant& value)
@@ -193,7 +231,7 @@ QStringList exportFields(const QString& book, const AddressValues& values)
 }
 
 bool toAddress(const CsvText::Record& record, const QStringList& headers, const QStringList& columns,
-               ImportedAddress& address, QString& why, QStringList& notes)
+               ImportedAddress& address, QString& why, QStringList& notes, NotImported* notImported)
 {
     AddressValues& values = address.values;
     const QString name = QStringList{record.fields.value(columns.indexOf(QStringLiteral("FIRSTNAME"))),
@@ -213,17 +251,32 @@ bool toAddress(const CsvText::Record& record, const QStringList& headers, const 
             }
         }
     }
-    for (qsizetype index = 0; index < columns.size() && index < record.fields.size(); ++index) {
-        if (columns[index] == kTypedPhone) {
-            place(values, phoneColumnOfType(typeOf(record, headers, index)), record.fields[index], address.label,
-                  notes);
-        } else if (!columns[index].isEmpty()) {
-            place(values, columns[index], record.fields[index], address.label, notes);
+    QStringList kept;
+    std::vector<qsizetype> leftOut;
+    for (qsizetype index = 0; index < record.fields.size() && index < headers.size(); ++index) {
+        const QString column = columns.value(index);
+        const QString& field = record.fields[index];
+        bool taken = true;
+        if (column == kTypedPhone) {
+            taken = place(values, phoneColumnOfType(typeOf(record, headers, index)), field, address.label, notes, kept);
+        } else if (!column.isEmpty()) {
+            taken = place(values, column, field, address.label, notes, kept);
+        } else {
+            taken = field.trimmed().isEmpty() || isTypeOfMapped(headers, columns, index);
+        }
+        if (!taken) {
+            leftOut.push_back(index);
         }
     }
     if (!values.contains(QStringLiteral("LASTNAME")) && !values.contains(QStringLiteral("FIRSTNAME"))) {
         why = QStringLiteral("%1 has no name.").arg(address.label);
         return false;
+    }
+    values.appendLines(QStringLiteral("COMMENTS"), kept);
+    for (const qsizetype index : leftOut) { // counted only for a row that is imported
+        if (notImported) {
+            notImported->add(fieldName(headers, index));
+        }
     }
     return true;
 }

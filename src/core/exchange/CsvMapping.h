@@ -2,6 +2,7 @@
 
 #include "core/exchange/AddressTable.h"
 #include "core/exchange/CsvText.h"
+#include "core/exchange/ExchangeReport.h"
 
 #include <QStringList>
 
@@ -18,8 +19,10 @@ QStringList columnsFor(const QStringList& headers);
 QStringList exportHeaders();
 QStringList exportFields(const QString& book, const AddressValues& values);
 
-// The address that RECORD makes under HEADERS mapped as COLUMNS; false with WHY when it makes none.
+// The address that RECORD makes under HEADERS mapped as COLUMNS; false with WHY when it makes none. A telephone
+// that its column would change is kept in the comments; the fields with a value that no column takes are
+// counted in NOTIMPORTED by their header.
 bool toAddress(const CsvText::Record& record, const QStringList& headers, const QStringList& columns,
-               ImportedAddress& address, QString& why, QStringList& notes);
+               ImportedAddress& address, QString& why, QStringList& notes, NotImported* notImported = nullptr);
 
 } // namespace CsvMapping

@@ -25,3 +25,26 @@ ExchangeReport ExchangeReport::failure(const QString& message)
     report.error = message;
     return report;
 }
+
+void NotImported::add(const QString& name)
+{
+    for (auto& [known, count] : m_counts) {
+        if (known == name) {
+            ++count;
+            return;
+        }
+    }
+    m_counts.emplace_back(name, 1);
+}
+
+QString NotImported::line() const
+{
+    if (m_counts.empty()) {
+        return {};
+    }
+    QStringList parts;
+    for (const auto& [name, count] : m_counts) {
+        parts << QStringLiteral("%1 (%2)").arg(name).arg(count);
+    }
+    return QStringLiteral("Not imported: ") + parts.join(QStringLiteral(", "));
+}

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 // What an export or an import did: whether it succeeded (and if not, why, with nothing written), how many
 // addresses or entries it wrote, the items it left out and the values it changed or dropped on the way.
 struct ExchangeReport
@@ -17,4 +20,18 @@ struct ExchangeReport
     QString summary() const;
 
     static ExchangeReport failure(const QString& message);
+};
+
+// What a file holds that no column takes (a vCard property, a CSV field), counted by name in the order first
+// met, for one line of a report.
+class NotImported
+{
+public:
+    void add(const QString& name);
+    bool isEmpty() const { return m_counts.empty(); }
+    // "Not imported: ORG (3), URL (2)"; empty when everything was taken.
+    QString line() const;
+
+private:
+    std::vector<std::pair<QString, int>> m_counts;
 };

@@ -171,6 +171,27 @@ QString errorsOf(icalcomponent* component, bool& fatal)
     return errors.join(QStringLiteral("; "));
 }
 
+// Why BYTES give libical no calendar, by the line that is missing: a file without BEGIN:VCALENDAR is no
+// calendar at all, one whose calendar never ends was cut short.
+QString missingCalendarLine(QByteArrayView bytes)
+{
+    int begins = 0;
+    int ends = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end;
+        const QByteArrayView line = bytes.sliced(start, end - start).trimmed();
+        begins += line.compare("BEGIN:VCALENDAR", Qt::CaseInsensitive) == 0 ? 1 : 0;
+        ends += line.compare("END:VCALENDAR", Qt::CaseInsensitive) == 0 ? 1 : 0;
+        start = end + 1;
+    }
+    if (begins == 0) {
+        return QStringLiteral("it is not an iCalendar file (no BEGIN:VCALENDAR).");
+    }
+    return ends < begins ? QStringLiteral("its calendar has no END:VCALENDAR; the file may have been cut short.")
+                         : QStringLiteral("its calendar is not complete: a BEGIN line has no END line.");
+}
+
 // A time of the file as a local time of this computer: UTC and zoned times are converted, floating ones
 // are taken as they stand.
 QDateTime localTime(icaltimetype time)
@@ -411,8 +432,7 @@ ExchangeReport importIcs(const QString& connectionText, const QString& scheduleN
     const icalcomponent_kind kind = root ? icalcomponent_isa(root.get()) : ICAL_NO_COMPONENT;
     if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT) {
         return ExchangeReport::failure(
-            QStringLiteral("The file %1 cannot be imported: it is not an iCalendar file (no BEGIN:VCALENDAR).")
-                .arg(path));
+            QStringLiteral("The file %1 cannot be imported: %2").arg(path, missingCalendarLine(bytes)));
     }
     std::vector<icalcomponent*> calendars;
     if (kind == ICAL_VCALENDAR_COMPONENT) {

@@ -1,5 +1,6 @@
 #include "core/exchange/VCardMapping.h"
 
+#include "core/storage/Schema.h"
 #include "core/text/PhoneFormat.h"
 
 #include <algorithm>
@@ -50,7 +51,11 @@ bool isTrue(const QString& text)
 
 // ---- reading ----
 
-void readName(const VCard& card, AddressValues& values)
+// Where the name of a card comes from: its N, or for a card without one (a company's), its ORG, or else its
+// FN whole, since a formatted name cannot tell where a first name ends.
+enum class NameSource { Name, Organisation, FormattedName };
+
+NameSource readName(const VCard& card, AddressValues& values)
 {
     if (const VCardProperty* name = card.first("N")) {
         const QStringList parts = name->components();
@@ -60,18 +65,25 @@ void readName(const VCard& card, AddressValues& values)
         setText(values, QStringLiteral("SALUTATION"), parts.value(3));
     }
     if (values.contains(QStringLiteral("LASTNAME")) || values.contains(QStringLiteral("FIRSTNAME"))) {
-        return;
+        return NameSource::Name;
     }
-    if (const VCardProperty* full = card.first("FN"); full && !full->text().trimmed().isEmpty()) {
-        QStringList words = full->text().simplified().split(u' ');
-        setText(values, QStringLiteral("LASTNAME"), words.takeLast());
-        setText(values, QStringLiteral("FIRSTNAME"), words.join(u' '));
-    } else if (const VCardProperty* org = card.first("ORG")) {
-        setText(values, QStringLiteral("LASTNAME"), org->components().value(0));
+    if (const VCardProperty* org = card.first("ORG")) {
+        QStringList units = org->components();
+        units.removeIf([](const QString& unit) { return unit.trimmed().isEmpty(); });
+        setText(values, QStringLiteral("LASTNAME"), units.join(QStringLiteral(", ")));
+        if (values.contains(QStringLiteral("LASTNAME"))) {
+            return NameSource::Organisation;
+        }
     }
+    if (const VCardProperty* full = card.first("FN")) {
+        setText(values, QStringLiteral("LASTNAME"), full->text().simplified());
+    }
+    return NameSource::FormattedName;
 }
 
-void readAddress(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
+// The street's lines, the post-office box and the extended address fill ADDRESS1 and ADDRESS2; what
+// ADDRESS2 has no room for is kept in a line of the comments (KEPT).
+void readAddress(const VCard& card, AddressValues& values, const QString& label, QStringList& notes, QStringList& kept)
 {
     const VCardProperty* chosen = nullptr;
     int count = 0;
@@ -95,9 +107,20 @@ void readAddress(const VCard& card, AddressValues& values, const QString& label,
         street << QStringLiteral("PO Box ") + parts.value(0).trimmed();
     }
     setText(values, QStringLiteral("ADDRESS1"), street.value(0));
-    const QString second =
-        parts.value(1).trimmed().isEmpty() ? QStringList(street.mid(1)).join(QStringLiteral(", ")) : parts.value(1);
-    setText(values, QStringLiteral("ADDRESS2"), second);
+    QStringList further = parts.value(1).split(u'\n', Qt::SkipEmptyParts) + street.mid(1);
+    further.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+    static const qsizetype room =
+        schema::table(QStringLiteral("Addresses"))->column(QStringLiteral("ADDRESS2"))->length;
+    const QString second = further.join(QStringLiteral(", "));
+    if (further.size() > 1 && second.size() > room) {
+        setText(values, QStringLiteral("ADDRESS2"), further.takeFirst());
+        const QString rest = withoutControls(further.join(QStringLiteral(", ")));
+        kept << QStringLiteral("Address: ") + rest;
+        notes << QStringLiteral("%1: the address line \"%2\" has no room in ADDRESS2; kept in the comments.")
+                     .arg(label, rest);
+    } else {
+        setText(values, QStringLiteral("ADDRESS2"), second);
+    }
     setText(values, QStringLiteral("CITY"), parts.value(3));
     setText(values, QStringLiteral("STATE"), parts.value(4));
     ExchangeZip::place(values, parts.value(5));
@@ -127,57 +150,72 @@ const QStringList& phoneColumnsFor(const VCardProperty& tel)
     return kAny;
 }
 
-void readPhones(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
+// How much a card prefers PROPERTY, 1 the most: 4.0 writes PREF=1 to 100, 2.1 and 3.0 a TYPE of PREF;
+// a property that claims no preference comes after all that do.
+int preference(const VCardProperty& property)
 {
-    for (const VCardProperty& tel : card.properties) {
-        if (tel.name != "TEL") {
-            continue;
-        }
-        QString extension;
-        const QString text = tel.text();
-        const QVariant number = ExchangePhone::parse(text, &extension);
-        if (!number.isValid()) {
-            notes << QStringLiteral("%1: the telephone \"%2\" is no number of at most 15 digits; dropped.")
-                         .arg(label, text);
-            continue;
-        }
-        QString placed;
-        for (const QString& column : phoneColumnsFor(tel)) {
-            if (!values.contains(column)) {
-                placed = column;
-                break;
-            }
-        }
-        if (placed.isEmpty()) {
-            notes << QStringLiteral("%1: the further telephone \"%2\" was dropped.").arg(label, text);
-            continue;
-        }
-        values.insert(placed, number);
-        if (!extension.isEmpty() && placed == u"BUSIPHONE") {
-            values.insert(QStringLiteral("BUSPHNEEXT"), extension.toDouble());
-        }
+    constexpr int kMost = 1;
+    constexpr int kLeast = 100;
+    int rank = property.hasType("PREF") ? kMost : kLeast + 1;
+    const QByteArray pref = property.firstParam("PREF");
+    if (!pref.isEmpty()) {
+        bool ok = false;
+        const int value = pref.toInt(&ok);
+        rank = std::min(rank, ok ? std::clamp(value, kMost, kLeast) : kMost);
     }
+    return rank;
 }
 
-bool isPreferred(const VCardProperty& property)
+// The properties called NAME, the most preferred first, in the order of the file among equals.
+std::vector<const VCardProperty*> byPreference(const VCard& card, QByteArrayView name)
 {
-    return property.hasType("PREF") || !property.firstParam("PREF").isEmpty();
+    std::vector<const VCardProperty*> found;
+    for (const VCardProperty& property : card.properties) {
+        if (QByteArrayView(property.name) == name) {
+            found.push_back(&property);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const VCardProperty* left, const VCardProperty* right) {
+        return preference(*left) < preference(*right);
+    });
+    return found;
+}
+
+// Each telephone goes to the first free column of its type when that column keeps it as the same number;
+// one it would change is kept as written in a line of the comments (KEPT).
+void readPhones(const VCard& card, AddressValues& values, const QString& label, QStringList& notes, QStringList& kept)
+{
+    for (const VCardProperty* tel : byPreference(card, "TEL")) {
+        const QString text = withoutControls(tel->text()).trimmed();
+        const ExchangePhone::Reading reading = ExchangePhone::read(text);
+        if (!reading.hasDigits) {
+            notes << QStringLiteral("%1: the telephone \"%2\" holds no number; dropped.").arg(label, text);
+            continue;
+        }
+        const QStringList& columns = phoneColumnsFor(*tel);
+        const auto free = std::find_if(columns.begin(), columns.end(),
+                                       [&values](const QString& column) { return !values.contains(column); });
+        const QString& column = free == columns.end() ? columns.front() : *free;
+        if (!reading.fits(column, values)) {
+            kept << ExchangePhone::commentLine(column, text);
+            notes << ExchangePhone::keptNote(label, column, text);
+        } else if (free == columns.end()) {
+            notes << QStringLiteral("%1: the further telephone \"%2\" was dropped.").arg(label, text);
+        } else {
+            reading.store(column, values);
+        }
+    }
 }
 
 void readEmails(const VCard& card, AddressValues& values, const QString& label, QStringList& notes)
 {
-    QStringList preferred;
-    QStringList others;
-    for (const VCardProperty& email : card.properties) {
-        if (email.name != "EMAIL") {
-            continue;
-        }
-        const QString address = email.text().trimmed();
+    QStringList all;
+    for (const VCardProperty* email : byPreference(card, "EMAIL")) {
+        const QString address = email->text().trimmed();
         if (!address.isEmpty()) {
-            (isPreferred(email) ? preferred : others) << address;
+            all << address;
         }
     }
-    const QStringList all = preferred + others;
     setText(values, QStringLiteral("ADEMAIL1"), all.value(0));
     setText(values, QStringLiteral("ADEMAIL2"), all.value(1));
     for (const QString& dropped : all.mid(2)) {
@@ -200,7 +238,8 @@ void readBirthday(const VCard& card, AddressValues& values, const QString& label
     }
 }
 
-void readNotes(const VCard& card, AddressValues& values)
+// The notes, then the lines that keep what no column could (KEPT), as the comments.
+void readNotes(const VCard& card, AddressValues& values, const QStringList& kept)
 {
     QStringList texts;
     for (const VCardProperty& note : card.properties) {
@@ -212,9 +251,7 @@ void readNotes(const VCard& card, AddressValues& values)
             texts << withoutControls(text);
         }
     }
-    if (!texts.isEmpty()) {
-        values.insert(QStringLiteral("COMMENTS"), texts.join(u'\n'));
-    }
+    values.appendLines(QStringLiteral("COMMENTS"), texts + kept);
 }
 
 QByteArray photoBytes(const VCardProperty& photo, bool& fromWeb)
@@ -266,6 +303,29 @@ void readOwn(const VCard& card, AddressValues& values)
     }
 }
 
+bool isOwn(const QString& column)
+{
+    return AddressColumns::flags().contains(column) || kOwnTexts.contains(column);
+}
+
+// Whether toAddress took PROPERTY into the address whose name came from SOURCE.
+bool isImported(const VCardProperty& property, NameSource source, const AddressValues& values)
+{
+    static const std::array<QByteArrayView, 8> kRead{"VERSION", "N", "ADR", "TEL", "EMAIL", "BDAY", "NOTE", "PHOTO"};
+    const QByteArrayView name(property.name);
+    if (std::find(kRead.begin(), kRead.end(), name) != kRead.end()) {
+        return true;
+    }
+    if (name == "ORG") {
+        return source == NameSource::Organisation;
+    }
+    if (name == "FN") { // the formatted form of N, unless it names more than the organisation taken
+        return source != NameSource::Organisation ||
+               value(values, QStringLiteral("LASTNAME")).contains(property.text().simplified());
+    }
+    return name.startsWith(kOwnPrefix) && isOwn(QString::fromLatin1(name.sliced(kOwnPrefix.size())));
+}
+
 QString labelOf(int number, const AddressValues& values)
 {
     const QString name =
@@ -306,6 +366,13 @@ QString escaped(const QString& text)
         }
     }
     return out;
+}
+
+// The salutation as an honorific prefix: the salutation list's "None" means there is none.
+QString honorific(const AddressValues& values)
+{
+    const QString salutation = value(values, QStringLiteral("SALUTATION"));
+    return salutation.trimmed().compare(u"None", Qt::CaseInsensitive) == 0 ? QString() : salutation;
 }
 
 QString structured(std::initializer_list<QString> parts)
@@ -406,16 +473,15 @@ void writeEmails(QByteArray& out, const AddressValues& values, Version version)
                    escaped(value(values, QStringLiteral("ADEMAIL1"))));
     }
     if (!value(values, QStringLiteral("ADEMAIL2")).isEmpty()) {
-        appendLine(out, four ? "EMAIL" : "EMAIL;TYPE=internet",
-                   escaped(value(values, QStringLiteral("ADEMAIL2"))));
+        appendLine(out, four ? "EMAIL" : "EMAIL;TYPE=internet", escaped(value(values, QStringLiteral("ADEMAIL2"))));
     }
 }
 
 void writeAddress(QByteArray& out, const AddressValues& values)
 {
     const QString extension = value(values, QStringLiteral("ZIPEXT"));
-    const QString zip =
-        extension.isEmpty() ? value(values, QStringLiteral("ZIP")) : value(values, QStringLiteral("ZIP")) + u'-' + extension;
+    const QString zip = extension.isEmpty() ? value(values, QStringLiteral("ZIP"))
+                                            : value(values, QStringLiteral("ZIP")) + u'-' + extension;
     const QString adr =
         structured({QString(), value(values, QStringLiteral("ADDRESS2")), value(values, QStringLiteral("ADDRESS1")),
                     value(values, QStringLiteral("CITY")), value(values, QStringLiteral("STATE")), zip,
@@ -481,7 +547,8 @@ QByteArray pictureKind(const QByteArray& bytes)
     return {};
 }
 
-bool toAddress(const VCard& card, int number, ImportedAddress& address, QString& why, QStringList& notes)
+bool toAddress(const VCard& card, int number, ImportedAddress& address, QString& why, QStringList& notes,
+               NotImported* notImported)
 {
     if (!card.version.isEmpty() && card.version != "2.1" && card.version != "3.0" && card.version != "4.0") {
         why = QStringLiteral("card %1 (line %2): vCard version %3 is not read.")
@@ -491,19 +558,27 @@ bool toAddress(const VCard& card, int number, ImportedAddress& address, QString&
         return false;
     }
     AddressValues& values = address.values;
-    readName(card, values);
+    const NameSource source = readName(card, values);
     address.label = labelOf(number, values);
     if (!values.contains(QStringLiteral("LASTNAME")) && !values.contains(QStringLiteral("FIRSTNAME"))) {
         why = QStringLiteral("card %1 (line %2) has no name.").arg(number).arg(card.line);
         return false;
     }
-    readAddress(card, values, address.label, notes);
-    readPhones(card, values, address.label, notes);
+    QStringList kept;
+    readAddress(card, values, address.label, notes, kept);
+    readPhones(card, values, address.label, notes, kept);
     readEmails(card, values, address.label, notes);
     readBirthday(card, values, address.label, notes);
-    readNotes(card, values);
+    readNotes(card, values, kept);
     readOwn(card, values);
     readPhoto(card, address, notes);
+    if (notImported) {
+        for (const VCardProperty& property : card.properties) {
+            if (!isImported(property, source, values)) {
+                notImported->add(QString::fromLatin1(property.name));
+            }
+        }
+    }
     return true;
 }
 
@@ -515,12 +590,12 @@ QByteArray toCard(const AddressValues& values, Version version, const QByteArray
     out += version == Version::V40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
     appendLine(out, "N",
                structured({value(values, QStringLiteral("LASTNAME")), value(values, QStringLiteral("FIRSTNAME")),
-                           value(values, QStringLiteral("MIDDLENAME")), value(values, QStringLiteral("SALUTATION")),
-                           QString()}));
+                           value(values, QStringLiteral("MIDDLENAME")), honorific(values), QString()}));
     QString full;
-    for (const QString& column : {QStringLiteral("SALUTATION"), QStringLiteral("FIRSTNAME"),
-                                  QStringLiteral("MIDDLENAME"), QStringLiteral("LASTNAME")}) {
-        const QString part = value(values, column).trimmed();
+    for (const QString& name :
+         {honorific(values), value(values, QStringLiteral("FIRSTNAME")), value(values, QStringLiteral("MIDDLENAME")),
+          value(values, QStringLiteral("LASTNAME"))}) {
+        const QString part = name.trimmed();
         if (!part.isEmpty()) {
             full += full.isEmpty() ? part : u' ' + part;
         }

@@ -1,21 +1,25 @@
 #pragma once
 
 #include "core/exchange/AddressTable.h"
+#include "core/exchange/ExchangeReport.h"
 #include "core/exchange/VCardReader.h"
 
 #include <QByteArray>
 
-// How an address and a vCard pass into each other. Names (the salutation as honorific prefix), the
-// address with its two lines, the four telephones by type, two e-mail addresses, the birthday, the
-// comments as NOTE and the picture as PHOTO are the card's own properties; the card and gift flags and
-// the address type and sub-type travel as X-VARNADESK- properties.
+// How an address and a vCard pass into each other. Names (the salutation as honorific prefix, "None" as
+// none), the address with its two lines, the four telephones by type, two e-mail addresses (the most
+// preferred first), the birthday, the comments as NOTE and the picture as PHOTO are the card's own
+// properties; the card and gift flags and the address type and sub-type travel as X-VARNADESK- properties.
+// A card without N is named by its ORG, or else by its FN whole.
 namespace VCardMapping {
 
 enum class Version { V30, V40 };
 
 // The address that CARD (the NUMBER-th of its file, from 1) makes; false with WHY when it makes none.
-// Values that do not fit are dropped, each with a line in NOTES.
-bool toAddress(const VCard& card, int number, ImportedAddress& address, QString& why, QStringList& notes);
+// Values that do not fit are dropped, or kept in the comments, each with a line in NOTES; the properties it
+// does not take are counted in NOTIMPORTED.
+bool toAddress(const VCard& card, int number, ImportedAddress& address, QString& why, QStringList& notes,
+               NotImported* notImported = nullptr);
 
 // The card text of VALUES, lines ended by CR LF and folded at 75 bytes. PICTURE, when not empty, is
 // embedded as PHOTO of the given kind ("JPEG", "PNG", "GIF", "BMP").

@@ -132,6 +132,7 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<QStringList>("row");
         QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("notes");
         QTest::newRow("Outlook") << QStringList{"Title",          "First Name",   "Last Name",
                                                 "E-mail Address", "Mobile Phone", "Home Street",
                                                 "Home City",      "Home State",   "Home Postal Code",
@@ -141,7 +142,8 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
                                                 "Met at work", "ACME"}
                                  << QStringList{"SALUTATION", "FIRSTNAME", "LASTNAME", "ADEMAIL1",
                                                 "CARPHONE",   "ADDRESS1",  "CITY",     "STATE",
-                                                "ZIP",        "BIRTHDATE", "COMMENTS", ""};
+                                                "ZIP",        "BIRTHDATE", "COMMENTS", ""}
+                                 << QStringList{"Not imported: Company (1)"};
         QTest::newRow("Google")
             << QStringList{"Given Name",
                            "Family Name",
@@ -158,7 +160,8 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
             << QStringList{"Ann",   "Lee", "ann@example.com", "Mobile",     "+1 555 010 2030", "1 Elm St",
                            "Salem", "OR",  "97301-1234",      "1975-04-15", "Met at work",     "Ms."}
             << QStringList{"FIRSTNAME", "LASTNAME", "ADEMAIL1", "",          "*PHONE",   "ADDRESS1",
-                           "CITY",      "STATE",    "ZIP",      "BIRTHDATE", "COMMENTS", "SALUTATION"};
+                           "CITY",      "STATE",    "ZIP",      "BIRTHDATE", "COMMENTS", "SALUTATION"}
+            << QStringList{};
     }
 
     void commonHeadersAreMapped()
@@ -166,6 +169,7 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
         QFETCH(QStringList, header);
         QFETCH(QStringList, row);
         QFETCH(QStringList, columns);
+        QFETCH(QStringList, notes);
         writeWithPython("theirs.csv", header, row);
         const AddressExchange::CsvPreview preview = AddressExchange::previewCsv(m_folder->filePath("theirs.csv"));
         QVERIFY2(preview.error.isEmpty(), qPrintable(preview.error));
@@ -181,16 +185,105 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
         QCOMPARE(stored("LASTNAME").toString(), "Lee");
         QCOMPARE(stored("SALUTATION").toString(), "Ms.");
         QCOMPARE(stored("ADEMAIL1").toString(), "ann@example.com");
-        QCOMPARE(QString::number(stored("CARPHONE").toDouble(), 'f', 0),
-                 row.contains("Mobile") ? "15550102030" : "5550102030");
+        QCOMPARE(QString::number(stored("CARPHONE").toDouble(), 'f', 0), "5550102030");
         QCOMPARE(stored("ADDRESS1").toString(), "1 Elm St");
         QCOMPARE(stored("CITY").toString(), "Salem");
         QCOMPARE(stored("STATE").toString(), "OR");
         QCOMPARE(stored("ZIP").toString(), "97301");
         QCOMPARE(stored("ZIPEXT").toString(), "1234");
-        QVERIFY2(report.notes.isEmpty(), qPrintable(report.notes.join('\n')));
+        QCOMPARE(report.notes, notes);
         QCOMPARE(stored("BIRTHDATE").toString(), "1975-04-15 00:00:00");
         QCOMPARE(stored("COMMENTS").toString(), "Met at work");
+    }
+
+    // A telephone is stored only as the number it is: one its column would change is kept as written in a line
+    // of the comments, after the row's own notes, and the report names it.
+    void phonesKeepTheirNumber_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("+1 national digits") << "Business Phone"
+                                            << "+1 (555) 610-2000"
+                                            << "BUSIPHONE"
+                                            << "5556102000"
+                                            << "";
+        QTest::newRow("leading 1 before ten digits") << "Home Phone"
+                                                     << "1 555 610 2000"
+                                                     << "HOMEPHONE"
+                                                     << "5556102000"
+                                                     << "";
+        QTest::newRow("Germany") << "Business Phone"
+                                 << "+49 30 1234567"
+                                 << "BUSIPHONE"
+                                 << ""
+                                 << "Phone (work): +49 30 1234567";
+        QTest::newRow("leading 0") << "Mobile Phone"
+                                   << "0171 2345678"
+                                   << "CARPHONE"
+                                   << ""
+                                   << "Phone (cell): 0171 2345678";
+        QTest::newRow("more than ten digits") << "Fax"
+                                              << "555 610 2000 1234"
+                                              << "FAXNO"
+                                              << ""
+                                              << "Phone (fax): 555 610 2000 1234";
+        QTest::newRow("two numbers in one field") << "Phone 1 - Value"
+                                                  << "555-1234 ::: 555-9876"
+                                                  << "HOMEPHONE"
+                                                  << ""
+                                                  << "Phone (home): 555-1234 ::: 555-9876";
+        QTest::newRow("extension with leading 0") << "Extension"
+                                                  << "012"
+                                                  << "BUSPHNEEXT"
+                                                  << ""
+                                                  << "Phone (work extension): 012";
+    }
+
+    void phonesKeepTheirNumber()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(QString, number);
+        QFETCH(QString, comment);
+        writeWithPython("in.csv", {"Last Name", "First Name", header, "Notes"},
+                        {"Kowalczyk", "Jan", field, "Met in Berlin"});
+        const ExchangeReport report = AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("in.csv"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        const QVariant value = stored(column);
+        QCOMPARE(value.isNull() ? QString() : QString::number(value.toDouble(), 'f', 0), number);
+        QCOMPARE(stored("COMMENTS").toString(),
+                 comment.isEmpty() ? QString("Met in Berlin") : "Met in Berlin\n" + comment);
+        const QString kind = comment.section(u'(', 1).section(u')', 0, 0);
+        QCOMPARE(report.notes,
+                 comment.isEmpty()
+                     ? QStringList()
+                     : QStringList{QStringLiteral("line 2 (Jan Kowalczyk): the %1 telephone \"%2\" cannot be stored as "
+                                                  "the same number in %3, which holds a number of up to ten digits; "
+                                                  "kept in the comments.")
+                                       .arg(kind, field, column)});
+    }
+
+    // A row's fields that no column takes, unmapped or mapped to a column another field filled, are named in the
+    // report by their header, with the number of rows; the type beside a typed telephone is taken with it.
+    void fieldsNotImportedAreListed()
+    {
+        m_folder->writeFile("in.csv",
+                            "Last Name,Company,Business Fax,Home Fax,Web Page,Phone 1 - Type,Phone 1 - Value\r\n"
+                            "Lee,Acme,555-610-2001,555-610-2002,,Mobile,555-610-2003\r\n"
+                            "Ek,Acme,,555-610-2004,https://ek.example,,\r\n"
+                            ",Nameless Ltd,,,https://nameless.example,,\r\n");
+        const ExchangeReport report = AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("in.csv"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 2);
+        QCOMPARE(report.skipped, QStringList{"line 4 has no name."});
+        QCOMPARE(report.notes, QStringList{"Not imported: Company (2), Home Fax (1), Web Page (1)"});
+        QCOMPARE(m_folder->scalar("SELECT FAXNO FROM Addresses WHERE LASTNAME = 'Lee'").toDouble(), 5556102001.0);
+        QCOMPARE(m_folder->scalar("SELECT CARPHONE FROM Addresses WHERE LASTNAME = 'Lee'").toDouble(), 5556102003.0);
+        QCOMPARE(m_folder->scalar("SELECT FAXNO FROM Addresses WHERE LASTNAME = 'Ek'").toDouble(), 5556102004.0);
     }
 
     // A file that cannot be read is refused whole, with a message; rows that cannot be used are reported.
@@ -228,9 +321,8 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
         QCOMPARE(report.written, 2);
         QCOMPARE(report.skipped,
                  QStringList({"line 3 has no name.", "line 5 (Row Odd) has 5 fields where the header has 4."}));
-        QCOMPARE(report.notes,
-                 QStringList({"line 4 (Bo Ek): HOMEPHONE \"call me\" is no number of at most 15 digits; dropped.",
-                              "line 4 (Bo Ek): BRTHCD \"maybe\" is not yes or no; dropped."}));
+        QCOMPARE(report.notes, QStringList({"line 4 (Bo Ek): HOMEPHONE \"call me\" holds no number; dropped.",
+                                            "line 4 (Bo Ek): BRTHCD \"maybe\" is not yes or no; dropped."}));
         QCOMPARE(m_folder->scalar("SELECT HOMEPHONE FROM Addresses WHERE LASTNAME = 'Lee'").toDouble(), 5551234.0);
         QCOMPARE(m_folder->scalar("SELECT BRTHCD FROM Addresses WHERE LASTNAME = 'Lee'").toInt(), 1);
     }

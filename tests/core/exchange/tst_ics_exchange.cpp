@@ -211,7 +211,10 @@ print('{}')
                                                "this is no property\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"
                                         << "could not find a property name";
         QTest::newRow("binary junk") << QByteArray("BEGIN:VCALENDAR\r\n\x00\x01\x02\xff", 21) << "holds binary data";
-        QTest::newRow("vcard") << QByteArray("BEGIN:VCARD\r\nN:a;b\r\nEND:VCARD\r\n") << "it is not an iCalendar file";
+        QTest::newRow("vcard") << QByteArray("BEGIN:VCARD\r\nN:a;b\r\nEND:VCARD\r\n")
+                               << "it is not an iCalendar file (no BEGIN:VCALENDAR).";
+        QTest::newRow("cut short") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + good
+                                   << "its calendar has no END:VCALENDAR; the file may have been cut short.";
         QTest::newRow("no event") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n")
                                   << "holds no event";
         // Grown to 300 MB as a sparse file below: refused by its size before a byte is read.

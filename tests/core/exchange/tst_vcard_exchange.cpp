@@ -192,7 +192,7 @@ print(json.dumps({}))
         QCOMPARE(stored("CITY").toString(), "Berlin");
         QCOMPARE(stored("ZIP").toString(), "10115");
         QCOMPARE(stored("COUNTRY").toString(), "Germany");
-        QCOMPARE(stored("CARPHONE").toDouble(), 12125550199.0);
+        QCOMPARE(stored("CARPHONE").toDouble(), 2125550199.0);
         QCOMPARE(stored("BUSIPHONE").toDouble(), 2125550100.0);
         QCOMPARE(stored("BUSPHNEEXT").toDouble(), 77.0);
         QCOMPARE(stored("ADEMAIL1").toString(), "joerg@example.de");
@@ -241,11 +241,13 @@ print(json.dumps({}))
             "tel:+1-555-555-5555;ext=5555\r\nBDAY:--0415\r\nEMAIL;PREF=2:b@x.se\r\nEMAIL;PREF=1:a@x.se\r\nEND:"
             "VCARD\r\n";
         QTest::newRow("4.0 tel uri") << four << "BUSIPHONE"
-                                     << "15555555555";
+                                     << "5555555555";
         QTest::newRow("4.0 tel extension") << four << "BUSPHNEEXT"
                                            << "5555";
         QTest::newRow("4.0 preferred e-mail first") << four << "ADEMAIL1"
-                                                    << "b@x.se";
+                                                    << "a@x.se";
+        QTest::newRow("4.0 less preferred e-mail second") << four << "ADEMAIL2"
+                                                          << "b@x.se";
         QTest::newRow("4.0 birthday without year dropped") << four << "BIRTHDATE"
                                                            << "";
         const QString wide = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ørsted;Ida;;;\r\nEND:VCARD\r\n");
@@ -253,11 +255,57 @@ print(json.dumps({}))
             << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2)
             << "LASTNAME"
             << "Ørsted";
+        // A formatted name cannot tell where a first name ends: it is the last name whole.
         const QByteArray nameOnly = "BEGIN:VCARD\nVERSION:3.0\nFN:Jean Paul Sartre\nEND:VCARD\n";
         QTest::newRow("formatted name only") << nameOnly << "LASTNAME"
-                                             << "Sartre";
-        QTest::newRow("formatted name only, first") << nameOnly << "FIRSTNAME"
-                                                    << "Jean Paul";
+                                             << "Jean Paul Sartre";
+        QTest::newRow("formatted name only, no first") << nameOnly << "FIRSTNAME"
+                                                       << "";
+        const QByteArray company = "BEGIN:VCARD\nVERSION:4.0\nFN:Acme Widgets\\, Inc.\nEND:VCARD\n";
+        QTest::newRow("company by formatted name") << company << "LASTNAME"
+                                                   << "Acme Widgets, Inc.";
+        QTest::newRow("company by formatted name, no first") << company << "FIRSTNAME"
+                                                             << "";
+        const QByteArray organisation =
+            "BEGIN:VCARD\nVERSION:3.0\nN:;;;;\nFN:Acme Widgets\\, Inc.\nORG:Acme Widgets\\, Inc.;Sales\nEND:VCARD\n";
+        QTest::newRow("company by organisation") << organisation << "LASTNAME"
+                                                 << "Acme Widgets, Inc., Sales";
+        QTest::newRow("company by organisation, no first") << organisation << "FIRSTNAME"
+                                                           << "";
+        // The most preferred first: PREF=1 (4.0) and a TYPE of PREF (2.1, 3.0) alike, file order among equals.
+        const QByteArray typePref = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ek;Bo;;;\r\nEMAIL;TYPE=INTERNET:a@x.se\r\n"
+                                    "EMAIL;TYPE=INTERNET:b@x.se\r\nEMAIL;TYPE=INTERNET,PREF:c@x.se\r\nEND:VCARD\r\n";
+        QTest::newRow("3.0 preferred e-mail kept first") << typePref << "ADEMAIL1"
+                                                         << "c@x.se";
+        QTest::newRow("3.0 first of the others second") << typePref << "ADEMAIL2"
+                                                        << "a@x.se";
+        const QByteArray barePref = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ek;Bo\r\nTEL;CELL:555-111-1111\r\n"
+                                    "TEL;CELL;PREF:555-222-2222\r\nTEL:555-333-3333\r\nTEL;PREF=1:555-444-4444\r\n"
+                                    "END:VCARD\r\n";
+        QTest::newRow("2.1 preferred cell phone") << barePref << "CARPHONE"
+                                                  << "5552222222";
+        QTest::newRow("4.0 preferred phone without type") << barePref << "HOMEPHONE"
+                                                          << "5554444444";
+        QTest::newRow("phone without type and preference") << barePref << "BUSIPHONE"
+                                                           << "5553333333";
+        const QByteArray fourPref = "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Ek;Bo;;;\r\nEMAIL;PREF=50:a@x.se\r\n"
+                                    "EMAIL:b@x.se\r\nEMAIL;PREF=1:c@x.se\r\nEND:VCARD\r\n";
+        QTest::newRow("4.0 preferred of three kept") << fourPref << "ADEMAIL1"
+                                                     << "c@x.se";
+        QTest::newRow("4.0 any preference before none") << fourPref << "ADEMAIL2"
+                                                        << "a@x.se";
+        // The street's lines, the post-office box and the extended address all find a place.
+        const QByteArray box = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ek;Bo;;;\r\nADR;TYPE=work:12;Suite 5;"
+                               "1 Elm St;Salem;OR;97301;USA\r\nEND:VCARD\r\n";
+        QTest::newRow("post-office box beside the extended address") << box << "ADDRESS2"
+                                                                     << "Suite 5, PO Box 12";
+        const QByteArray longBox =
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ek;Bo;;;\r\nADR:12;Building 7 of the West Campus\\, "
+            "Floor 3;1 Elm St\\nBack door;Salem;OR;97301;\r\nEND:VCARD\r\n";
+        QTest::newRow("extended address kept in its column") << longBox << "ADDRESS2"
+                                                             << "Building 7 of the West Campus, Floor 3";
+        QTest::newRow("what has no room kept in the comments") << longBox << "COMMENTS"
+                                                               << "Address: Back door, PO Box 12";
     }
 
     void readsWhatOthersWrite()
@@ -273,6 +321,141 @@ print(json.dumps({}))
         const QVariant value = stored(column);
         QCOMPARE(value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 0) : value.toString(),
                  expected);
+    }
+
+    // A telephone is stored only as the number it is: one the phone column would change is kept as written in
+    // a line of the comments, after the card's own note, and the report names it.
+    void phonesKeepTheirNumber_data()
+    {
+        QTest::addColumn<QByteArray>("tel");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("+1 national digits") << QByteArray("TEL;TYPE=work:+1 (555) 610-2000") << "BUSIPHONE"
+                                            << "5556102000"
+                                            << "";
+        QTest::newRow("leading 1 before ten digits") << QByteArray("TEL;TYPE=home:1-555-610-2000") << "HOMEPHONE"
+                                                     << "5556102000"
+                                                     << "";
+        QTest::newRow("seven digits") << QByteArray("TEL;TYPE=home:610-2000") << "HOMEPHONE"
+                                      << "6102000"
+                                      << "";
+        QTest::newRow("work extension") << QByteArray("TEL;TYPE=work:(555) 610-2000 x12") << "BUSPHNEEXT"
+                                        << "12"
+                                        << "";
+        QTest::newRow("Germany") << QByteArray("TEL;TYPE=work:+49 30 1234567") << "BUSIPHONE"
+                                 << ""
+                                 << "Phone (work): +49 30 1234567";
+        QTest::newRow("United Kingdom cell") << QByteArray("TEL;TYPE=cell:+44 20 7946 0958") << "CARPHONE"
+                                             << ""
+                                             << "Phone (cell): +44 20 7946 0958";
+        QTest::newRow("leading 0") << QByteArray("TEL;TYPE=fax:030 1234567") << "FAXNO"
+                                   << ""
+                                   << "Phone (fax): 030 1234567";
+        QTest::newRow("international prefix 00") << QByteArray("TEL;TYPE=home:0049 30 1234567") << "HOMEPHONE"
+                                                 << ""
+                                                 << "Phone (home): 0049 30 1234567";
+        QTest::newRow("+1 short of ten digits") << QByteArray("TEL;TYPE=home:+1 610 2000") << "HOMEPHONE"
+                                                << ""
+                                                << "Phone (home): +1 610 2000";
+        QTest::newRow("more than ten digits") << QByteArray("TEL;TYPE=home:55561020001234") << "HOMEPHONE"
+                                              << ""
+                                              << "Phone (home): 55561020001234";
+        QTest::newRow("letters") << QByteArray("TEL;TYPE=work:1-800-FLOWERS") << "BUSIPHONE"
+                                 << ""
+                                 << "Phone (work): 1-800-FLOWERS";
+        QTest::newRow("home extension") << QByteArray("TEL;TYPE=home:555-610-2000 ext. 7") << "HOMEPHONE"
+                                        << ""
+                                        << "Phone (home): 555-610-2000 ext. 7";
+        QTest::newRow("extension with leading 0") << QByteArray("TEL;TYPE=work:555-610-2000 x012") << "BUSIPHONE"
+                                                  << ""
+                                                  << "Phone (work): 555-610-2000 x012";
+        QTest::newRow("no type, France") << QByteArray("TEL:+33 1 23 45 67 89") << "HOMEPHONE"
+                                         << ""
+                                         << "Phone (home): +33 1 23 45 67 89";
+        QTest::newRow("4.0 uri, Poland") << QByteArray("TEL;VALUE=uri;TYPE=\"voice,work\":tel:+48-22-123-45-67")
+                                         << "BUSIPHONE"
+                                         << ""
+                                         << "Phone (work): tel:+48-22-123-45-67";
+    }
+
+    void phonesKeepTheirNumber()
+    {
+        QFETCH(QByteArray, tel);
+        QFETCH(QString, column);
+        QFETCH(QString, number);
+        QFETCH(QString, comment);
+        m_folder->writeFile("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kowalczyk;Jan;;;\r\nNOTE:Met in Berlin\r\n" +
+                                          tel + "\r\nEND:VCARD\r\n");
+        const ExchangeReport report =
+            AddressExchange::importVCard(connection(), "Friends", m_folder->filePath("in.vcf"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        const QVariant value = stored(column);
+        QCOMPARE(value.isNull() ? QString() : QString::number(value.toDouble(), 'f', 0), number);
+        QCOMPARE(stored("COMMENTS").toString(),
+                 comment.isEmpty() ? QString("Met in Berlin") : "Met in Berlin\n" + comment);
+        const QString kind = comment.section(u'(', 1).section(u')', 0, 0);
+        const QString written = comment.section(QStringLiteral("): "), 1);
+        QCOMPARE(report.notes,
+                 comment.isEmpty()
+                     ? QStringList()
+                     : QStringList{QStringLiteral("card 1 (Jan Kowalczyk): the %1 telephone \"%2\" cannot be stored as "
+                                                  "the same number in %3, which holds a number of up to ten digits; "
+                                                  "kept in the comments.")
+                                       .arg(kind, written, column)});
+    }
+
+    // What a card holds that no column takes is named in the report, property by property, with its count.
+    void propertiesNotImportedAreListed()
+    {
+        m_folder->writeFile("in.vcf",
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//macOS 13.0//EN\r\nN:Lee;Ann;;;\r\n"
+                            "FN:Ann Lee\r\nORG:Acme;\r\nURL:https://acme.example\r\nitem1.ADR;TYPE=HOME:;;1 Elm St;"
+                            "Salem;OR;97301;USA\r\nitem1.X-ABADR:us\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Ek;Bo;;;\r\nORG:Acme\r\nURL:https://bo.example\r\n"
+                            "X-VARNADESK-XMASCD:1\r\nX-VARNADESK-COLOUR:red\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jo Smith\r\nORG:Acme\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Acme\r\nORG:Acme\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:5.0\r\nORG:Skipped Ltd\r\nURL:https://skipped.example\r\n"
+                            "END:VCARD\r\n");
+        const ExchangeReport report =
+            AddressExchange::importVCard(connection(), "Friends", m_folder->filePath("in.vcf"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 4);
+        QCOMPARE(report.skipped, QStringList{"card 5 (line 29): vCard version 5.0 is not read."});
+        QCOMPARE(
+            report.notes,
+            QStringList{"Not imported: PRODID (1), ORG (2), URL (2), X-ABADR (1), X-VARNADESK-COLOUR (1), FN (1)"});
+        QCOMPARE(m_folder->count("Addresses", "LASTNAME = 'Acme' AND FIRSTNAME IS NULL"), 2);
+        QCOMPARE(stored("XMASCD", "LASTNAME = 'Ek'").toInt(), 1);
+    }
+
+    // The salutation list's "None" is no honorific: the card names no prefix.
+    void noSalutationIsNoPrefix_data()
+    {
+        QTest::addColumn<QString>("salutation");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("formatted");
+        QTest::newRow("None") << "None" << QByteArray("N:O'Brien\\; Jr;Mary\\, Ann;Q;;")
+                              << QByteArray("FN:Mary\\, Ann Q O'Brien\\; Jr");
+        QTest::newRow("none, as typed") << "none" << QByteArray("N:O'Brien\\; Jr;Mary\\, Ann;Q;;")
+                                        << QByteArray("FN:Mary\\, Ann Q O'Brien\\; Jr");
+        QTest::newRow("Ms.") << "Ms." << QByteArray("N:O'Brien\\; Jr;Mary\\, Ann;Q;Ms.;")
+                             << QByteArray("FN:Ms. Mary\\, Ann Q O'Brien\\; Jr");
+    }
+
+    void noSalutationIsNoPrefix()
+    {
+        QFETCH(QString, salutation);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, formatted);
+        addMary({{"SALUTATION", salutation}});
+        for (const auto version : {VCardMapping::Version::V30, VCardMapping::Version::V40}) {
+            QVERIFY(AddressExchange::exportVCard(connection(), "Friends", m_folder->filePath("out.vcf"), version).ok());
+            const QList<QByteArray> lines = m_folder->readFile("out.vcf").split('\n');
+            QVERIFY2(lines.contains(name + '\r'), lines.join().constData());
+            QVERIFY2(lines.contains(formatted + '\r'), lines.join().constData());
+        }
     }
 
     // A file that cannot be read is refused whole, with a message, and nothing is written.
