@@ -7,7 +7,8 @@
 #include <functional>
 
 // EMail.Log in the program folder: one line for each attachment and recipient of every send that carried
-// attachments, oldest first, kept as a side file (Windows-1252, CR LF, rewritten whole).
+// attachments, oldest first, kept as a side file (CR LF, rewritten whole; Windows-1252 while every character
+// fits, else UTF-8).
 namespace EMailLog {
 
 inline const QString kFileName = QStringLiteral("EMail.Log");
