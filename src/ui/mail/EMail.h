@@ -74,13 +74,14 @@ private:
     QWidget* buildFields();
     QToolButton* toolButton(const char* name, const QString& caption, const QString& hint);
 
-    // Working with the mail session (EMailExchange.cpp).
+    // Working with the mail session (EMailExchange.cpp; sending in EMailSend.cpp).
     void connectSession();
     bool readySettings(bool transport);
     bool askPassword(const QString& url);
     void RefreshFolders();
     void listEnvelopes(const Listing& listing, const QString& error);
     void buildTree(bool complete, int total);
+    void listSent(const QString& text); // under "Sent Messages"
     void clearShownMessage();
     void GetMessage(int envelope);
     void showMessage(const MessageBody& body, const QString& error);
