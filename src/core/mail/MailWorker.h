@@ -8,7 +8,8 @@
 #include <functional>
 
 // Runs the mail service's blocking calls one after another on a thread of their own, so that the window
-// that asks for them stays responsive. A job hands its results back to the window by queuing a call on it.
+// stays responsive. The mail session posts its jobs here; a job hands its outcome back to the session by
+// queuing a call on it.
 class MailWorker : public QObject
 {
     Q_OBJECT
