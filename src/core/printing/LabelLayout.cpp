@@ -23,10 +23,9 @@ const std::array<FieldRange, 4> kRanges = {{
     {0, 40, "Number of Vertical Spaces must be between 0 and 40. "},
 }};
 
-// The lowest top a page's label row may have and still start on that page.
-constexpr Inches kLastRowTop = Inches::tenths(107);
-// A label prints at most three lines, the first 0.15 in below its row's top.
-constexpr Inches kLabelDepth = Inches::hundredths(60);
+// A label prints at most three lines 0.15 in apart, the first 0.15 in below its row's top; the last is a line
+// of 14-point type, under 0.25 in with its descenders.
+constexpr Inches kLabelDepth = Inches::hundredths(70);
 
 int* fieldOf(LabelLayout& layout, int index)
 {
@@ -63,6 +62,20 @@ Inches LabelLayout::pitch() const
 Inches LabelLayout::firstTop() const
 {
     return Inches::tenths(1) + Inches::tenths(spacesDown);
+}
+
+Inches LabelLayout::rowTop(int row) const
+{
+    return row == 0 ? firstTop() : firstTop() + row * pitch() + Inches::tenths(spacesDown);
+}
+
+int LabelLayout::rowsPerPage() const
+{
+    int fitting = 1; // the first row stands no lower than 4.1 in
+    while (fitting < rows && rowTop(fitting) + kLabelDepth <= page::kHeight) {
+        ++fitting;
+    }
+    return fitting;
 }
 
 LabelLayout readLabelLayout(const QString& path, const LabelLayout& start)
@@ -137,18 +150,10 @@ QStringList labelOverflow(const LabelLayout& layout)
         overflows << QStringLiteral("the last label column ends %1 in from the left, past the page's %2 in")
                          .arg(inchesText(right), inchesText(page::kWidth));
     }
-    Inches lastTop = layout.firstTop();
-    for (int row = 1; row < layout.rows; ++row) {
-        const Inches top = layout.firstTop() + row * layout.pitch() + Inches::tenths(layout.spacesDown);
-        if (top > kLastRowTop) {
-            break;
-        }
-        lastTop = top;
-    }
-    const Inches bottom = lastTop + kLabelDepth;
-    if (bottom > page::kHeight) {
-        overflows << QStringLiteral("the last label row ends %1 in from the top, past the page's %2 in")
-                         .arg(inchesText(bottom), inchesText(page::kHeight));
+    if (const int fitting = layout.rowsPerPage(); fitting < layout.rows) {
+        overflows << QStringLiteral("only %1 of the %2 label rows fit on a page, the others start the next one")
+                         .arg(fitting)
+                         .arg(layout.rows);
     }
     return overflows;
 }

@@ -9,8 +9,6 @@ namespace {
 
 constexpr Inches kLeftEdge = Inches::hundredths(12);
 constexpr Inches kLabelLine = Inches::hundredths(15);
-// A label row whose top lies below this starts on the next page.
-constexpr Inches kLastRowTop = Inches::tenths(107);
 
 // The label's lines one under the other from its row top; a missing line leaves no gap.
 void drawLabel(PrintCanvas& canvas, Inches x, Inches rowTop, const PrintedAddress& address)
@@ -34,29 +32,27 @@ PrintOutcome printLabels(PrintCanvas& canvas, DataSet& rows, const LabelLayout& 
     canvas.setFontSize(kLabelSize);
     const AddressReader reader(rows);
     const Inches step = layout.columnWidth() + Inches::tenths(layout.spacesAcross);
-    const Inches shift = Inches::tenths(layout.spacesDown);
+    const int rowsPerPage = layout.rowsPerPage();
     const int total = rows.recordCount();
     int done = 0;
-    Inches base = layout.firstTop();
-    Inches top = base;
+    int row = 0; // of the page
     rows.first();
     while (!rows.eof()) {
-        if (top > kLastRowTop) {
+        if (row == rowsPerPage) {
             if (progress && !progress(done, total)) {
                 canvas.abortJob();
                 return PrintOutcome::Cancelled;
             }
             canvas.newPage();
-            base = top = layout.firstTop();
+            row = 0;
         }
         Inches x = kLeftEdge;
         for (int column = 0; column < std::max(layout.columns, 1) && !rows.eof(); ++column, ++done) {
-            drawLabel(canvas, x, top, reader.current());
+            drawLabel(canvas, x, layout.rowTop(row), reader.current());
             rows.next();
             x += step;
         }
-        base += layout.pitch();
-        top = base + shift;
+        ++row;
     }
     if (progress && !progress(done, total)) {
         canvas.abortJob();

@@ -38,8 +38,9 @@ bool PaintDeviceCanvas::beginJob(const QString& title)
     m_dpiX = m_device.logicalDpiX();
     m_dpiY = m_device.logicalDpiY();
     m_painter.setPen(Qt::black);
-    m_painter.setBackground(Qt::white);
-    m_painter.setBackgroundMode(Qt::OpaqueMode);
+    // Cells of lines set closer than their height (14-point labels 0.15 in apart) reach over the line above;
+    // a filled cell would cut off its descenders and commas.
+    m_painter.setBackgroundMode(Qt::TransparentMode);
     m_painter.setFont(m_font);
     const QFontMetrics metrics = m_painter.fontMetrics();
     m_ascent = metrics.ascent();

@@ -33,8 +33,8 @@ qint64 roundHalfEven(qint64 numerator, qint64 denominator);
 int toDots(Inches length, int dpi);
 
 // The printer's drawing surface as the printed layouts see it: a job with a title and pages, one font (the
-// platform's sans face) whose size is set, and texts drawn with the top-left corner of their cell at a point,
-// black on an opaque white cell.
+// platform's sans face) whose size is set, and texts drawn in black with the top-left corner of their cell at a
+// point. Only the glyphs are drawn, never the cell's background: a cell may reach over the line above it.
 class PrintCanvas
 {
 public:

@@ -1,6 +1,7 @@
 #include "core/printing/SchedulePrinter.h"
 
 #include "core/printing/SelectionStatement.h"
+#include "core/schedules/PlannerRows.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/FilterText.h"
 
@@ -51,22 +52,27 @@ void drawScheduleLine(PrintCanvas& canvas, ListPages& pages, const DataSet& sche
     pages.advance(kGapBelowSchedule);
 }
 
-// The entries that carry the schedule's name, from the first entry on; false when the job was cancelled.
+// The entries that carry the schedule's name, by date and then by time of day as the planner shows them (the
+// stored times sort as text, where "1:00 Pm" comes before "9:00 Am"); false when the job was cancelled.
 bool drawEntries(PrintCanvas& canvas, ListPages& pages, const DataSet& schedules,
-                 const ScheduleColumns& scheduleColumns, DataSet& entries, const PrintProgress& progress)
+                 const ScheduleColumns& scheduleColumns, const DataSet& entries, const PrintProgress& progress)
 {
     if (!entries.isOpen()) {
         return true;
     }
     const EntryColumns columns(entries);
     const QString name = schedules.text(scheduleColumns.name);
-    const int total = entries.recordCount();
+    const std::vector<int> order = PlannerRows::timeOrder(entries);
+    const int total = int(order.size());
     int done = 0;
-    for (entries.first(); !entries.eof() && entries.text(columns.name) == name; entries.next()) {
+    for (const int row : order) {
+        if (entries.valueAt(row, columns.name).toString() != name) {
+            break;
+        }
         const Inches y = pages.advance(page::kLineAdvance);
-        canvas.drawText(Inches::tenths(6), y, printedScheduleDate(entries.text(columns.date)));
-        canvas.drawText(Inches::tenths(16), y, entries.text(columns.begins));
-        canvas.drawText(Inches::tenths(26), y, entries.text(columns.event));
+        canvas.drawText(Inches::tenths(6), y, printedScheduleDate(entries.valueAt(row, columns.date).toString()));
+        canvas.drawText(Inches::tenths(16), y, entries.valueAt(row, columns.begins).toString());
+        canvas.drawText(Inches::tenths(26), y, entries.valueAt(row, columns.event).toString());
         ++done;
         if (pages.pageIsFull()) {
             if (progress && !progress(done, total)) {

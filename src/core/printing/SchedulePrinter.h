@@ -23,9 +23,9 @@ QString scheduleEntryFilter(const QString& name);
 QString printedScheduleDate(const QString& stored);
 
 // Prints each row of SCHEDULES (a selection made by scheduleStatement()) with the entries of ENTRIES
-// (ScheduleDetail restricted to NAME, sorted by scheduleEntrySort()) that carry its name, under a header
-// titled "Print Schedule - NAME". A page that fills up after an entry goes on to a new page that repeats the
-// schedule line. ENTRIES may be closed: the schedule lines print alone. PROGRESS hears of each page and may
-// cancel the job.
+// (ScheduleDetail restricted to NAME, sorted by scheduleEntrySort()) that carry its name, by date and then by
+// time of day as the planner orders them, under a header titled "Print Schedule - NAME". A page that fills up
+// after an entry goes on to a new page that repeats the schedule line. ENTRIES may be closed: the schedule lines
+// print alone. PROGRESS hears of each page and may cancel the job.
 PrintOutcome printSchedule(PrintCanvas& canvas, const QString& name, DataSet& schedules, DataSet& entries,
                            const PrintProgress& progress = {});

@@ -129,10 +129,11 @@ void TAddrBook1::showWindow(QWidget* window)
     window->activateWindow();
 }
 
-// The report dialog reads the mode when it is shown.
+// The report dialog reads the mode when it is shown, and again when an open one is switched to another mode.
 void TAddrBook1::showReport(const QString& mode)
 {
     globals().ReportMode = mode;
+    m_addrRept->reportModeChanged();
     showWindow(m_addrRept);
 }
 

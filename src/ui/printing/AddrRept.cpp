@@ -152,23 +152,37 @@ QWidget* TAddrRept1::buildCardsAndGifts()
     return panel;
 }
 
-// FormShow: the lists are filled afresh at every showing; the other criteria stay as the user left them.
 void TAddrRept1::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
-        showPreview(false);
-        fillTypes();
-        fillBooks();
-        m_labels = LabelLayout{};
-        const bool letters = globals().ReportMode == QStringLiteral("F");
-        m_letterLabel->setVisible(letters);
-        m_letters->setVisible(letters);
-        if (letters) {
-            fillLetters();
-        }
+        formShow();
     }
     QDialog::showEvent(event);
+}
+
+void TAddrRept1::reportModeChanged()
+{
+    if (isVisible() && globals().ReportMode != m_shownMode) {
+        formClose();
+        formShow();
+    }
+}
+
+// FormShow: the lists are filled afresh at every showing; the other criteria stay as the user left them.
+void TAddrRept1::formShow()
+{
+    m_shownMode = globals().ReportMode;
+    ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
+    showPreview(false);
+    fillTypes();
+    fillBooks();
+    m_labels = LabelLayout{};
+    const bool letters = m_shownMode == QStringLiteral("F");
+    m_letterLabel->setVisible(letters);
+    m_letters->setVisible(letters);
+    if (letters) {
+        fillLetters();
+    }
 }
 
 void TAddrRept1::fillTypes()
@@ -204,14 +218,8 @@ void TAddrRept1::fillBooks()
 // The form letters by name; the table stands on the first, the letter printed unless another is chosen.
 void TAddrRept1::fillLetters()
 {
-    const TGlobals& g = globals();
     m_letters->clear();
-    m_letterRows.close();
-    m_letterRows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
-    m_letterRows.setTableName(QStringLiteral("FormLetter"));
-    m_letterRows.setSort(QStringLiteral("FrmLtrName"));
-    if (!openWithLogin(m_letterRows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
-        Prompts::inform(this, m_letterRows.lastError());
+    if (!openLetters()) {
         return;
     }
     for (m_letterRows.first(); !m_letterRows.eof(); m_letterRows.next()) {
@@ -219,6 +227,41 @@ void TAddrRept1::fillLetters()
     }
     m_letterRows.first();
     m_letters->setCurrentIndex(m_letters->count() > 0 ? 0 : -1);
+}
+
+// Reads table FormLetter afresh, sorted by name; false, after saying why, when it cannot be read.
+bool TAddrRept1::openLetters()
+{
+    const TGlobals& g = globals();
+    m_letterRows.close();
+    m_letterRows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
+    m_letterRows.setTableName(QStringLiteral("FormLetter"));
+    m_letterRows.setSort(QStringLiteral("FrmLtrName"));
+    if (!openWithLogin(m_letterRows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+        Prompts::inform(this, m_letterRows.lastError());
+        return false;
+    }
+    return true;
+}
+
+// The letter the table stands on, read again so that what the letter window saved since the dialog was shown
+// is printed; an empty letter when there was none to choose. None, after saying why, when the file cannot be
+// read or the letter has been deleted.
+std::optional<FormLetter> TAddrRept1::chosenLetter()
+{
+    if (!m_letterRows.isOpen() || m_letterRows.isEmpty()) {
+        return FormLetter{};
+    }
+    const QVariant id = m_letterRows.value(QStringLiteral("ID"));
+    const QString name = m_letterRows.text(QStringLiteral("FrmLtrName"));
+    if (!openLetters()) {
+        return std::nullopt;
+    }
+    if (!m_letterRows.locate({QStringLiteral("ID")}, {id}, DataSet::Match::Exact)) {
+        Prompts::inform(this, QStringLiteral("The form letter %1 is no longer on file.").arg(name));
+        return std::nullopt;
+    }
+    return formLetterOf(m_letterRows);
 }
 
 // A name that matches no letter exactly leaves the table on the letter it stood on.
@@ -256,7 +299,9 @@ AddressCriteria TAddrRept1::criteria() const
 void TAddrRept1::OKBtnClick()
 {
     if (m_ok->text() == kPreviewCaption) {
-        openSelection();
+        if (!openSelection()) {
+            return;
+        }
         showPreview(true);
         m_letterLabel->hide();
         m_letters->hide();
@@ -276,28 +321,38 @@ void TAddrRept1::OKBtnClick()
     m_cancel->setEnabled(true);
 }
 
-// A selection that will not open previews and prints as an empty one. The statement quotes every value, so
-// only the database itself can refuse it; a protected database that the user has logged in to is read with
-// the login's connection text.
-void TAddrRept1::openSelection()
+// A statement the database refuses previews and prints as an empty selection. The statement quotes every
+// value, so only the database itself can refuse it. A file that cannot be read is reported, and the dialog
+// stays in the selecting state; false then.
+bool TAddrRept1::openSelection()
 {
     m_statement = addressStatement(criteria());
-    openQuery(m_selection, m_statement);
+    const QString error = openQuery(m_selection, m_statement);
     m_model->refresh();
+    if (!error.isEmpty()) {
+        Prompts::inform(this, error);
+        return false;
+    }
+    return true;
 }
 
 void TAddrRept1::print()
 {
+    const std::optional<FormLetter> letter =
+        globals().ReportMode == QStringLiteral("F") ? chosenLetter() : std::optional<FormLetter>(FormLetter{});
+    if (!letter) {
+        return;
+    }
     const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(this);
     if (!canvas) {
         return;
     }
-    if (printOn(*canvas) == PrintOutcome::Failed) {
+    if (printOn(*canvas, *letter) == PrintOutcome::Failed) {
         Prompts::inform(this, canvas->error());
     }
 }
 
-PrintOutcome TAddrRept1::printOn(PrintCanvas& canvas)
+PrintOutcome TAddrRept1::printOn(PrintCanvas& canvas, const FormLetter& letter)
 {
     PrintingProgress progress(this, m_selection.recordCount());
     const QString mode = globals().ReportMode;
@@ -306,7 +361,7 @@ PrintOutcome TAddrRept1::printOn(PrintCanvas& canvas)
         return printLabels(canvas, m_selection, m_labels, progress.report());
     }
     if (mode == QStringLiteral("F")) {
-        return printFormLetters(canvas, m_selection, formLetterOf(m_letterRows), progress.report());
+        return printFormLetters(canvas, m_selection, letter, progress.report());
     }
     return printAddressList(canvas, m_selection, progress.report());
 }
@@ -341,11 +396,16 @@ void TAddrRept1::HelpBtnClick()
 void TAddrRept1::hideEvent(QHideEvent* event)
 {
     if (!event->spontaneous()) {
-        m_ok->setText(kPreviewCaption);
-        showPreview(false);
-        m_selection.close();
-        m_letterRows.close();
-        m_model->refresh();
+        formClose();
     }
     QDialog::hideEvent(event);
+}
+
+void TAddrRept1::formClose()
+{
+    m_ok->setText(kPreviewCaption);
+    showPreview(false);
+    m_selection.close();
+    m_letterRows.close();
+    m_model->refresh();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/printing/FormLetterPrinter.h"
 #include "core/printing/LabelLayout.h"
 #include "core/printing/PageScheme.h"
 #include "core/storage/DataSet.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class Frame;
 class QButtonGroup;
@@ -34,6 +37,10 @@ public:
     // The form letters the chooser offers, standing on the one a print prints; for tests.
     const DataSet& letters() const { return m_letterRows; }
 
+    // The frame has set the report mode: a dialog showing in another mode is shown afresh in the new one, as
+    // it would be when opened.
+    void reportModeChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -49,11 +56,15 @@ private:
     QWidget* buildCardsAndGifts();
     void fillTypes();
     void fillBooks();
+    void formShow();
+    void formClose();
     void fillLetters();
+    bool openLetters();
+    std::optional<FormLetter> chosenLetter();
     AddressCriteria criteria() const;
-    void openSelection();
+    bool openSelection();
     void print();
-    PrintOutcome printOn(PrintCanvas& canvas);
+    PrintOutcome printOn(PrintCanvas& canvas, const FormLetter& letter);
     void showPreview(bool shown);
 
     Frame* m_main;
@@ -78,4 +89,5 @@ private:
     SelectionModel* m_model;
     LabelLayout m_labels;
     DataSet m_letterRows;
+    QString m_shownMode; // the report mode the dialog was last shown in
 };

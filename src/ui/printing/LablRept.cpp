@@ -14,6 +14,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct LayoutField
@@ -90,7 +92,11 @@ void TLablRept1::showEvent(QShowEvent* event)
         ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
         if (const std::optional<QStringList> lines = readLabelFields(layoutFile())) {
             for (size_t index = 0; index < m_fields.size(); ++index) {
-                m_fields[index]->setText(lines->value(int(index)));
+                // A hand-edited line longer than its field shows whole, for OK to refuse, rather than cut to
+                // another number that OK would save.
+                const QString line = lines->value(int(index));
+                m_fields[index]->setMaxLength(std::max(kFields[index].maxLength, int(line.size())));
+                m_fields[index]->setText(line);
             }
         }
         m_fields[0]->setFocus();
@@ -98,7 +104,7 @@ void TLablRept1::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-// The four fields are checked in order; a layout that runs past the page is saved only when the user says
+// The four fields are checked in order; a layout that does not fit the page is saved only when the user says
 // so, and a file that cannot be written keeps the dialog open with the reason.
 void TLablRept1::OKBtnClick()
 {
@@ -108,7 +114,7 @@ void TLablRept1::OKBtnClick()
         return;
     }
     if (const QStringList overflows = labelOverflow(layoutOf(texts)); !overflows.isEmpty()) {
-        const QString warning = QStringLiteral("These labels run past the page: %1. Save them all the same? ")
+        const QString warning = QStringLiteral("This label layout does not fit the page: %1. Save it all the same? ")
                                     .arg(overflows.join(QStringLiteral("; ")));
         if (!Prompts::confirm(this, warning)) {
             m_fields[0]->setFocus();

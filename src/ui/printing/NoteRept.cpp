@@ -88,8 +88,12 @@ void TNoteRept1::OKBtnClick()
 {
     if (m_ok->text() == kPreviewCaption) {
         m_statement = notesStatement(m_notes->currentText(), picked());
-        openQuery(m_selection, m_statement);
+        const QString error = openQuery(m_selection, m_statement);
         m_model->refresh();
+        if (!error.isEmpty()) {
+            Prompts::inform(this, error);
+            return;
+        }
         showPreview(true);
         m_ok->setText(kPrintCaption);
         return;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -43,6 +44,7 @@ TSchdRept1::TSchdRept1(QWidget* mainWindow, Frame* frame)
     connect(m_ok, &QPushButton::clicked, this, &TSchdRept1::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TSchdRept1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, &TSchdRept1::HelpBtnClick);
+    connect(m_schedules, &QComboBox::currentTextChanged, this, &TSchdRept1::scheduleChosen);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(banner);
@@ -51,7 +53,8 @@ TSchdRept1::TSchdRept1(QWidget* mainWindow, Frame* frame)
     layout->addLayout(dialogButtonRow({m_ok, cancel, help}));
 }
 
-// FormShow: the list is filled afresh; a dialog closed while previewing comes back previewing.
+// FormShow: the list is filled afresh; a dialog closed while previewing comes back previewing the schedule the
+// list shows first.
 void TSchdRept1::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
@@ -61,59 +64,88 @@ void TSchdRept1::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+// The list is filled without a preview for each step; the preview, if shown, then follows the list's choice.
 void TSchdRept1::fillSchedules()
 {
-    m_schedules->clear();
-    const QStringList names = readNames(this, QStringLiteral("Schedule"), QStringLiteral("ScheduleName"));
-    m_schedules->addItems(names);
-    m_schedules->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    {
+        const QSignalBlocker quiet(m_schedules);
+        m_schedules->clear();
+        const QStringList names = readNames(this, QStringLiteral("Schedule"), QStringLiteral("ScheduleName"));
+        m_schedules->addItems(names);
+        m_schedules->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    }
+    scheduleChosen();
 }
 
 void TSchdRept1::OKBtnClick()
 {
     if (m_ok->text() == kPreviewCaption) {
-        openSelection();
+        if (!openSelection()) {
+            return;
+        }
         showPreview(true);
         m_ok->setText(kPrintCaption);
         return;
     }
     m_ok->setText(kPreviewCaption);
     showPreview(false);
-    openEntries();
-    print();
+    if (openEntries()) {
+        print();
+    }
 }
 
-void TSchdRept1::openSelection()
+// Another schedule chosen while previewing is previewed in its turn; one that cannot be read ends the preview.
+void TSchdRept1::scheduleChosen()
 {
-    m_statement = scheduleStatement(m_schedules->currentText());
-    openQuery(m_selection, m_statement);
-    m_model->refresh();
+    if (m_ok->text() != kPrintCaption) {
+        return;
+    }
+    if (!openSelection()) {
+        m_ok->setText(kPreviewCaption);
+        showPreview(false);
+    }
 }
 
-// The entries of the schedule the list shows, in date and time order, as the planner keeps them.
-void TSchdRept1::openEntries()
+// False, after saying why, when the file cannot be read.
+bool TSchdRept1::openSelection()
+{
+    m_previewed = m_schedules->currentText();
+    m_statement = scheduleStatement(m_previewed);
+    const QString error = openQuery(m_selection, m_statement);
+    m_model->refresh();
+    if (!error.isEmpty()) {
+        Prompts::inform(this, error);
+        return false;
+    }
+    return true;
+}
+
+// The entries of the previewed schedule; false, after saying why, when they cannot be read.
+bool TSchdRept1::openEntries()
 {
     const TGlobals& g = globals();
     m_entries.close();
     m_entries.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     m_entries.setTableName(QStringLiteral("ScheduleDetail"));
     m_entries.setSort(scheduleEntrySort());
-    m_entries.setFilter(scheduleEntryFilter(m_schedules->currentText()));
+    m_entries.setFilter(scheduleEntryFilter(m_previewed));
     m_entries.setFiltered(true);
     if (!openWithLogin(m_entries, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
         Prompts::inform(this, m_entries.lastError());
+        return false;
     }
+    return true;
 }
 
+// Prints what the preview showed: the previewed schedule's title, its selection and its entries.
 void TSchdRept1::print()
 {
     const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(this);
     if (!canvas) {
         return;
     }
-    PrintingProgress progress(this, m_entries.isOpen() ? m_entries.recordCount() : 0);
-    if (printSchedule(*canvas, m_schedules->currentText(), m_selection, m_entries, progress.report()) ==
-        PrintOutcome::Failed) {
+    PrintingProgress progress(this, m_entries.recordCount());
+    if (printSchedule(*canvas, m_previewed, m_selection, m_entries, progress.report()) == PrintOutcome::Failed) {
         Prompts::inform(this, canvas->error());
     }
 }

@@ -11,7 +11,8 @@ class QPushButton;
 class QTableView;
 class SelectionModel;
 
-// Prints one schedule with its dated entries: OK previews the schedule chosen, a second click prints it.
+// Prints one schedule with its dated entries: OK previews the schedule chosen, a second click prints it. While
+// previewing, choosing another schedule previews that one, so that what the list shows is what prints.
 class TSchdRept1 : public QDialog
 {
     Q_OBJECT
@@ -33,11 +34,12 @@ private slots:
     void OKBtnClick();
     void CancelBtnClick();
     void HelpBtnClick();
+    void scheduleChosen();
 
 private:
     void fillSchedules();
-    void openSelection();
-    void openEntries();
+    bool openSelection();
+    bool openEntries();
     void print();
     void showPreview(bool shown);
 
@@ -48,5 +50,6 @@ private:
     DataSet m_selection;
     DataSet m_entries;
     QString m_statement;
+    QString m_previewed; // the schedule the selection holds
     SelectionModel* m_model;
 };

@@ -40,14 +40,21 @@ QStringList readNames(QWidget* parent, const QString& table, const QString& colu
     return names;
 }
 
-void openQuery(DataSet& rows, const QString& statement)
+QString openQuery(DataSet& rows, const QString& statement)
 {
     const TGlobals& g = globals();
     rows.close();
     rows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     rows.setQuery(statement);
-    if (!rows.open() && !g.LoginConnectionString.isEmpty()) {
-        rows.setConnectionString(g.LoginConnectionString);
-        rows.open();
+    if (rows.open()) {
+        return {};
     }
+    const bool fileFault = rows.fault() == DatabaseFault::InUse || rows.fault() == DatabaseFault::Damaged;
+    if (!fileFault && !g.LoginConnectionString.isEmpty()) {
+        rows.setConnectionString(g.LoginConnectionString);
+        if (rows.open()) {
+            return {};
+        }
+    }
+    return rows.fault() == DatabaseFault::Other ? QString() : rows.lastError();
 }

@@ -21,6 +21,9 @@ void setUpPreviewGrid(QTableView* grid, SelectionModel* model);
 // PARENT, when the table cannot be read.
 QStringList readNames(QWidget* parent, const QString& table, const QString& column);
 
-// Opens ROWS on STATEMENT; a statement the database refuses leaves them closed without a message. A protected
-// database that the user has logged in to is read with the login's connection text.
-void openQuery(DataSet& rows, const QString& statement);
+// Opens ROWS on STATEMENT; a statement the database refuses leaves them closed without a message (the preview
+// is empty). Any other failure, such as a file that another program holds or that is damaged, also leaves
+// them closed and is returned as the data layer's message, so that the dialog says why instead of printing an
+// empty report; empty when there is none. A protected database that the user has logged in to is read with
+// the login's connection text.
+QString openQuery(DataSet& rows, const QString& statement);

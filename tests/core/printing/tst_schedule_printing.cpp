@@ -19,16 +19,26 @@ private:
     DataSet m_schedules;
     DataSet m_entries;
 
+    // One entry a day from April 1, 2012, at times of day that do not sort as text the way the clock runs.
     void addEntries(const char* schedule, int count)
     {
+        static const QStringList times = {"9:15 Am", "1:00 Pm", "10:00 Am", "12:00 Pm", "7:45 Pm"};
         for (int entry = 1; entry <= count; ++entry) {
             m_folder->addRow(
                 QStringLiteral("ScheduleDetail"),
                 {{"ScheduleName", schedule},
                  {"ScheduleDate", QDate(2012, 4, 1).addDays(entry - 1).toString(QStringLiteral("yyyyMMdd"))},
-                 {"ScheduleBeginTime", "9:15 Am"},
+                 {"ScheduleBeginTime", times[(entry - 1) % times.size()]},
                  {"ScheduleEvent", QStringLiteral("Event %1").arg(entry, 2, 10, QLatin1Char('0'))}});
         }
+    }
+
+    void addEntry(const char* date, const char* begins, const char* event)
+    {
+        m_folder->addRow(QStringLiteral("ScheduleDetail"), {{"ScheduleName", "Work"},
+                                                            {"ScheduleDate", date},
+                                                            {"ScheduleBeginTime", begins},
+                                                            {"ScheduleEvent", event}});
     }
 
     RecordingCanvas print(const QString& name)
@@ -126,6 +136,29 @@ private slots:
         const RecordingCanvas::Text title = canvas.find(QStringLiteral("Print Schedule - Work"));
         QCOMPARE(title.at, QPoint((4980 - 1312) / 2, 360)); // centred: 21 characters at 15 points are 1312 wide
         QCOMPARE(title.size, 15);
+    }
+
+    void aDaysEntriesPrintInTheOrderOfTheirTimes()
+    {
+        addEntry("20120428", "10:00 Am", "Meeting");
+        addEntry("20120428", "12:00 Pm", "Lunch");
+        addEntry("20120429", "8:00 Am", "Tomorrow");
+        addEntry("20120428", "1:00 Pm", "Call");
+        addEntry("20120428", "9:00 Am", "Standup");
+        addEntry("20120427", "3:00 Pm", "Yesterday");
+        addEntry("20120428", "12:30 Am", "Night");
+        const RecordingCanvas canvas = print(QStringLiteral("Work"));
+        const QVector<std::pair<QString, QString>> lines = {
+            {"3:00 Pm", "Yesterday"}, {"12:30 Am", "Night"}, {"9:00 Am", "Standup"},  {"10:00 Am", "Meeting"},
+            {"12:00 Pm", "Lunch"},    {"1:00 Pm", "Call"},   {"8:00 Am", "Tomorrow"},
+        };
+        for (int line = 0; line < lines.size(); ++line) {
+            const int y = 1044 + line * 90; // from 1.74 in, 0.15 in apart
+            QCOMPARE(canvas.find(lines[line].first).at, QPoint(960, y));
+            QCOMPARE(canvas.find(lines[line].second).at, QPoint(1560, y));
+        }
+        QCOMPARE(canvas.find(QStringLiteral("04/27/2012")).at, QPoint(360, 1044));
+        QCOMPARE(canvas.find(QStringLiteral("04/29/2012")).at, QPoint(360, 1044 + 6 * 90));
     }
 
     void sixtyEntriesPrintFiftyTwoAndEightUnderARepeatedScheduleLine()

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,6 +53,40 @@ private:
     }
 
     TAddrRept1* report() { return m_f->mainWindow().reportDialog(); }
+
+    void addAddressee()
+    {
+        m_f->folder.addRow(QStringLiteral("AddrBook"), {{"AddrBookName", "Family"}, {"AddrBookDesc", "Ours"}});
+        m_f->folder.addRow(
+            QStringLiteral("Addresses"),
+            {{"ADBOOKID", "Family"}, {"LASTNAME", "O'Brien"}, {"FIRSTNAME", "Kate"}, {"SALUTATION", "Ms."}});
+    }
+
+    void addLetter(const char* name, const char* body)
+    {
+        m_f->folder.addRow(QStringLiteral("FormLetter"), {{"FrmLtrName", name},
+                                                          {"FrmLtrDesc", "Note"},
+                                                          {"FrmLtrSal", "Dear"},
+                                                          {"FrmLtrSalFmt", "Salutation + Last Name"},
+                                                          {"FrmLtrMemo", body},
+                                                          {"FrmLtrClose", "Regards"}});
+    }
+
+    // OK and Print on the report dialog, into a PDF file whose words come back.
+    QVector<PdfWord> previewAndPrint()
+    {
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        const QString pdf = m_f->folder.filePath(QStringLiteral("printed.pdf"));
+        QFile::remove(pdf);
+        PrintDialog::queuePdf(pdf);
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        return wordsOf(pdf);
+    }
+
+    static bool near(const PdfWord& word, double x, double y)
+    {
+        return qAbs(word.x - pointsAt(x)) < 1.5 && qAbs(word.y - pointsAt(y)) < 2;
+    }
 
 private slots:
     void init() { m_f = std::make_unique<GuiFixture>(); }
@@ -258,9 +293,6 @@ private slots:
 
         const QVector<PdfWord> words = wordsOf(pdf);
         QVERIFY2(!words.isEmpty(), "pdftotext read nothing");
-        const auto near = [](const PdfWord& word, double x, double y) {
-            return qAbs(word.x - pointsAt(x)) < 1.5 && qAbs(word.y - pointsAt(y)) < 2;
-        };
         QVERIFY(near(wordOf(words, QStringLiteral("Jo")), 5.8, 2.65));
         QVERIFY(near(wordOf(words, QStringLiteral("Boston,")), 5.8, 2.95));
         QVERIFY(qAbs(wordOf(words, QStringLiteral("021341234")).y - pointsAt(2.95)) < 2); // no hyphen in the zip
@@ -270,6 +302,49 @@ private slots:
         QVERIFY(near(wordOf(words, QStringLiteral("Bye.")), 1.0, 3.88));
         QVERIFY(near(wordOf(words, QStringLiteral("Regards,")), 4.5, 4.31));
         QVERIFY(near(wordOf(words, QStringLiteral("Jo"), 2), 4.5, 4.76));
+    }
+
+    // The letter window saves while the report dialog stands on the letter: the print reads it again.
+    void aLetterSavedWhileTheDialogIsOpenPrintsAsSaved()
+    {
+        addAddressee();
+        addLetter("Thanks", "Old words.");
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("PrintFormLetter1"));
+        TFrmLetr1* window = openWindow();
+        QCOMPARE(control<QLineEdit>(window, "DBEdit1")->text(), QStringLiteral("Thanks"));
+        control<QPlainTextEdit>(window, "DBMemo1")->setPlainText(QStringLiteral("New words."));
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(stored(QStringLiteral("FrmLtrMemo")), QStringLiteral("New words."));
+        const QVector<PdfWord> words = previewAndPrint();
+        QCOMPARE(Prompts::shown(), QStringList());
+        QVERIFY(near(wordOf(words, QStringLiteral("New")), 1.0, 3.7));
+        QVERIFY(wordOf(words, QStringLiteral("Old")).text.isEmpty());
+    }
+
+    // The menu switches an open dialog between the list and the letters: each switch shows it as the mode needs.
+    void switchingTheModeOfAnOpenDialogShowsItAfresh()
+    {
+        addAddressee();
+        addLetter("Thanks", "Thank you.");
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("NameandAddressList1"));
+        auto* letters = control<QComboBox>(report(), "CMBFORMLETR");
+        QVERIFY(!letters->isVisible());
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("PrintFormLetter1"));
+        QVERIFY(report()->isVisible());
+        QVERIFY(letters->isVisible());
+        QCOMPARE(letters->currentText(), QStringLiteral("Thanks"));
+        QVector<PdfWord> words = previewAndPrint();
+        QVERIFY(near(wordOf(words, QStringLiteral("Ms.")), 1.0, 3.2));
+        QVERIFY(near(wordOf(words, QStringLiteral("Thank")), 1.0, 3.7));
+
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("NameandAddressList1"));
+        QVERIFY(!letters->isVisible());
+        words = previewAndPrint();
+        QVERIFY(qAbs(wordOf(words, QStringLiteral("Print")).y - pointsAt(0.6)) < 2); // the list's title
+        QVERIFY(near(wordOf(words, QStringLiteral("O'Brien,")), 1.6, 1.4));
+        QVERIFY(wordOf(words, QStringLiteral("Thank")).text.isEmpty());
+        QVERIFY(!letters->isVisible());
+        QCOMPARE(Prompts::shown(), QStringList());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ExclusiveLock.h"
 #include "GuiFixture.h"
 #include "PdfWords.h"
 
@@ -251,16 +252,42 @@ private slots:
         QVERIFY(wordOf(words, QStringLiteral("Print")).text.isEmpty()); // labels carry no header
     }
 
+    // The cancel ends the job: the file chosen next is written by the next print only.
     void aCancelledPrintDialogPrintsNothing()
     {
         openReport("NameandAddressList1");
         GuiFixture::click(report(), QStringLiteral("OKBtn"));
         PrintDialog::queueCancel();
+        PrintDialog::queuePdf(pdfPath());
         GuiFixture::click(report(), QStringLiteral("OKBtn"));
         QCOMPARE(PrintDialog::asked(), 1);
         QVERIFY(!QFile::exists(pdfPath()));
         QVERIFY(okButton()->isEnabled());
+        QCOMPARE(okButton()->text(), QStringLiteral("OK"));
         QCOMPARE(Prompts::shown(), QStringList());
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QCOMPARE(PrintDialog::asked(), 2);
+        QCOMPARE(wordOf(wordsOf(pdfPath()), QStringLiteral("Smith,")).page, 1);
+    }
+
+    // Another program holds the file: OK says so and stays in the selecting state, so that nothing is printed.
+    void aSelectionThatCannotBeReadSaysWhyAndPrintsNothing()
+    {
+        openReport("NameandAddressList1");
+        ExclusiveLock lock(m_f->folder.databasePath());
+        QVERIFY(lock.held());
+        PrintDialog::queuePdf(pdfPath());
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        const QString inUse =
+            QStringLiteral("The database file %1 is in use by another program.").arg(m_f->folder.databasePath());
+        QCOMPARE(Prompts::shown(), QStringList{inUse});
+        QCOMPARE(okButton()->text(), QStringLiteral("OK"));
+        QVERIFY(!grid()->isVisible());
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown(), (QStringList{inUse, inUse}));
+        QCOMPARE(PrintDialog::asked(), 0);
+        QVERIFY(!QFile::exists(pdfPath()));
     }
 
     void theButtonsAreDisabledWhilePrinting()
@@ -318,6 +345,43 @@ private slots:
         QCOMPARE(Prompts::shown(), QStringList());
     }
 
+    // A line longer than its field is shown whole, and OK refuses it instead of saving what a cut left.
+    void labelSetUpShowsALongLineWholeAndRefusesIt_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("twelve columns") << QByteArray("12\r\n10\r\n2\r\n2\r\n") << QStringList{"12", "10", "2", "2"}
+                                        << "Number of Columns must be between 1 and 3. "
+                                        << "Edit1";
+        QTest::newRow("a hundred rows") << QByteArray("1\r\n100\r\n2\r\n2\r\n") << QStringList{"1", "100", "2", "2"}
+                                        << "Number of Rows must be between 1 and 40. "
+                                        << "Edit2";
+    }
+
+    void labelSetUpShowsALongLineWholeAndRefusesIt()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        m_f->folder.writeFile(QStringLiteral("LablSet.Ini"), file);
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
+        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        QStringList texts;
+        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+            texts << setup->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        }
+        QCOMPARE(texts, shown);
+        Prompts::queueAnswer(true);
+        GuiFixture::click(setup, QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown(), QStringList{message});
+        QVERIFY(setup->isVisible());
+        QCOMPARE(setup->focusWidget(), setup->findChild<QLineEdit*>(focused));
+        QCOMPARE(m_f->folder.readFile(QStringLiteral("LablSet.Ini")), file);
+    }
+
     void labelSetUpRefusesAValueOutOfRange()
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
@@ -338,6 +402,7 @@ private slots:
         TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
         typeInto(setup, QStringLiteral("Edit1"), QStringLiteral("1"));
         typeInto(setup, QStringLiteral("Edit2"), QStringLiteral("10"));
+        typeInto(setup, QStringLiteral("Edit4"), QStringLiteral("0")); // a layout that fits the page
         GuiFixture::click(setup, QStringLiteral("OKBtn"));
         QCOMPARE(Prompts::shown().size(), 1);
         QVERIFY(Prompts::shown().first().contains(QStringLiteral("LablSet.Ini")));
@@ -350,8 +415,10 @@ private slots:
         TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
         Prompts::queueAnswer(false);
         GuiFixture::click(setup, QStringLiteral("OKBtn")); // the defaults: 3 columns of 16 rows
-        QCOMPARE(Prompts::shown().size(), 1);
-        QVERIFY(Prompts::shown().first().startsWith(QStringLiteral("These labels run past the page: ")));
+        QCOMPARE(Prompts::shown(),
+                 QStringList{"This label layout does not fit the page: the last label column ends 8.77 in from the "
+                             "left, past the page's 8.30 in; only 15 of the 16 label rows fit on a page, the others "
+                             "start the next one. Save it all the same? "});
         QVERIFY(setup->isVisible());
         QVERIFY(!QFile::exists(m_f->folder.filePath(QStringLiteral("LablSet.Ini"))));
         Prompts::queueAnswer(true);

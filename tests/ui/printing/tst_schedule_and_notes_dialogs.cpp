@@ -1,3 +1,4 @@
+#include "ExclusiveLock.h"
 #include "GuiFixture.h"
 #include "PdfWords.h"
 
@@ -10,6 +11,7 @@
 #include "ui/printing/SchdRept.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -50,6 +52,47 @@ private:
         return items;
     }
 
+    // Picks the entry ROWS below (negative: above) the shown one with the keyboard, as the user does.
+    static void pick(QComboBox* list, int rows)
+    {
+        list->setFocus();
+        for (int row = 0; row < qAbs(rows); ++row) {
+            QTest::keyClick(list, rows > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+    }
+
+    // The words of the schedule printout in PDF: the title's name, the schedule lines' descriptions and the
+    // entries' events, each checked where the page scheme puts it.
+    static void checkSchedulePrintout(const QString& pdf, const QString& name, const QString& event)
+    {
+        const QVector<PdfWord> words = wordsOf(pdf);
+        QVERIFY2(!words.isEmpty(), "pdftotext read nothing");
+        const PdfWord title = wordOf(words, QStringLiteral("Schedule"));
+        QVERIFY2(qAbs(title.y - pointsAt(0.6)) < 2, qPrintable(QString::number(title.y)));
+        // The next word to the right on the same line.
+        const auto after = [&words](const PdfWord& word) {
+            PdfWord next;
+            for (const PdfWord& other : words) {
+                if (other.page == word.page && qAbs(other.y - word.y) < 1 && other.x > word.x &&
+                    (next.page == 0 || other.x < next.x)) {
+                    next = other;
+                }
+            }
+            return next;
+        };
+        const PdfWord dash = after(title);
+        QCOMPARE(dash.text, QStringLiteral("-"));
+        QCOMPARE(after(dash).text, name);
+        const PdfWord about = wordOf(words, QStringLiteral("About"));
+        QVERIFY2(qAbs(about.x - pointsAt(0.2)) < 1.5 && qAbs(about.y - pointsAt(1.4)) < 1.5,
+                 qPrintable(QStringLiteral("%1 %2").arg(about.x).arg(about.y)));
+        QCOMPARE(after(about).text, name);
+        QVERIFY(wordOf(words, QStringLiteral("About"), 2).text.isEmpty());
+        const PdfWord entry = wordOf(words, event);
+        QVERIFY2(qAbs(entry.x - pointsAt(2.6)) < 1.5 && qAbs(entry.y - pointsAt(1.74)) < 1.5,
+                 qPrintable(QStringLiteral("%1: %2 %3").arg(event).arg(entry.x).arg(entry.y)));
+    }
+
     static QStringList namesIn(const DataSet& rows, const QString& column)
     {
         QStringList names;
@@ -76,6 +119,10 @@ private slots:
                                                               {"ScheduleEvent", "Dentist"}});
         m_f->folder.addRow(QStringLiteral("ScheduleDetail"),
                            {{"ScheduleName", "Work"}, {"ScheduleDate", "20121214"}, {"ScheduleEvent", "Meeting"}});
+        m_f->folder.addRow(QStringLiteral("ScheduleDetail"), {{"ScheduleName", "Play"},
+                                                              {"ScheduleDate", "20121215"},
+                                                              {"ScheduleBeginTime", "2:30 Pm"},
+                                                              {"ScheduleEvent", "Chess"}});
         m_f->mainWindow();
     }
 
@@ -155,9 +202,11 @@ private slots:
         QVERIFY(!schedules()->entries().isOpen());
     }
 
+    // The list is filled afresh and shows its first schedule; the preview and the printout follow it.
     void aScheduleDialogClosedWhilePreviewingComesBackPreviewing()
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("PrintSchedule1"));
+        pick(schedules()->findChild<QComboBox*>(QStringLiteral("CMBSCHEDULE")), 2); // Work
         GuiFixture::click(schedules(), QStringLiteral("OKBtn"));
         GuiFixture::click(schedules(), QStringLiteral("CancelBtn"));
         QVERIFY(!schedules()->isVisible());
@@ -165,6 +214,45 @@ private slots:
         QCOMPARE(okButton(schedules())->text(), QStringLiteral("Print"));
         QVERIFY(grid(schedules())->isVisible());
         QVERIFY(schedules()->selection().isOpen());
+        QCOMPARE(grid(schedules())->model()->index(0, 1).data().toString(), QStringLiteral("About Kate's"));
+        PrintDialog::queuePdf(pdfPath());
+        GuiFixture::click(schedules(), QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        checkSchedulePrintout(pdfPath(), QStringLiteral("Kate's"), QStringLiteral("Dentist"));
+    }
+
+    void aScheduleChosenAfterOkIsPreviewedAndPrinted()
+    {
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("PrintSchedule1"));
+        auto* list = schedules()->findChild<QComboBox*>(QStringLiteral("CMBSCHEDULE"));
+        pick(list, 2); // Work
+        GuiFixture::click(schedules(), QStringLiteral("OKBtn"));
+        QCOMPARE(grid(schedules())->model()->index(0, 1).data().toString(), QStringLiteral("About Work"));
+        pick(list, -1); // Play
+        QCOMPARE(grid(schedules())->model()->rowCount(), 1);
+        QCOMPARE(grid(schedules())->model()->index(0, 1).data().toString(), QStringLiteral("About Play"));
+        PrintDialog::queuePdf(pdfPath());
+        GuiFixture::click(schedules(), QStringLiteral("OKBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        checkSchedulePrintout(pdfPath(), QStringLiteral("Play"), QStringLiteral("Chess"));
+        QVERIFY(wordOf(wordsOf(pdfPath()), QStringLiteral("Meeting")).text.isEmpty());
+    }
+
+    // Another program holds the file while the entries are read for the print: it says so and prints nothing.
+    void aScheduleWhoseEntriesCannotBeReadPrintsNothing()
+    {
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("PrintSchedule1"));
+        GuiFixture::click(schedules(), QStringLiteral("OKBtn"));
+        ExclusiveLock lock(m_f->folder.databasePath());
+        QVERIFY(lock.held());
+        PrintDialog::queuePdf(pdfPath());
+        GuiFixture::click(schedules(), QStringLiteral("OKBtn"));
+        QCOMPARE(
+            Prompts::shown(),
+            QStringList{
+                QStringLiteral("The database file %1 is in use by another program.").arg(m_f->folder.databasePath())});
+        QVERIFY(!QFile::exists(pdfPath()));
+        QCOMPARE(PrintDialog::asked(), 0);
     }
 
     void pickedNotesAreListedOnceAndPrintInNameOrder()
@@ -178,8 +266,7 @@ private slots:
             QTest::keyClick(list, key); // Play, Work, Play again, Work again
         }
         QCOMPARE(itemsOf(picked), (QStringList{"Play", "Work"}));
-        list->setCurrentIndex(0);
-        emit list->activated(0); // as a click on Kate's in the open list
+        pick(list, -2); // past Play, picked already, to Kate's
         QCOMPARE(itemsOf(picked), (QStringList{"Play", "Work", "Kate's"}));
         GuiFixture::click(notes(), QStringLiteral("OKBtn"));
         QCOMPARE(namesIn(notes()->selection(), QStringLiteral("NoteBookName")),
@@ -211,7 +298,8 @@ private slots:
         list->setCurrentIndex(2);
         GuiFixture::click(notes(), QStringLiteral("OKBtn")); // the shown note alone
         QCOMPARE(namesIn(notes()->selection(), QStringLiteral("NoteBookName")), QStringList{"Work"});
-        emit list->activated(2);
+        pick(list, -1);
+        QCOMPARE(itemsOf(notes()->findChild<QListWidget*>(QStringLiteral("ListBox2"))), QStringList{"Play"});
         GuiFixture::click(notes(), QStringLiteral("CancelBtn"));
         QVERIFY(!notes()->isVisible());
         QVERIFY(!notes()->selection().isOpen());
