@@ -23,6 +23,7 @@ struct TGlobals : ColorRoles
     // Current selections.
     QString CurrentAddressBook;
     QString SelectedAddress;
+    QString SelectedAddressID; // the ID of that address node: names alone may be shared by two people
     QString CurrentSchedule;
     QString StartUpSchedule;
     QString CurrentNote;

@@ -95,6 +95,19 @@ QStringList digitGroups(const QString& text)
     return groups;
 }
 
+// Eight digits typed without separators: two for the day and the month, four for the year, in ORDER.
+QStringList splitUnbroken(const QString& digits, const DateOrder& order)
+{
+    QStringList groups;
+    qsizetype at = 0;
+    for (const QChar field : order.fields) {
+        const qsizetype length = field == u'y' ? 4 : 2;
+        groups << digits.mid(at, length);
+        at += length;
+    }
+    return groups;
+}
+
 } // namespace
 
 QString entryDateFormat(const QLocale& locale)
@@ -134,7 +147,10 @@ QString entryDateText(QDate day, const QLocale& locale)
 QDate readEntryDate(const QString& text, const QLocale& locale)
 {
     const DateOrder order = entryOrder(locale);
-    const QStringList groups = digitGroups(text);
+    QStringList groups = digitGroups(text);
+    if (groups.size() == 1 && groups[0].size() == 8) {
+        groups = splitUnbroken(groups[0], order);
+    }
     if (groups.size() != 3) {
         return {};
     }

@@ -18,7 +18,8 @@ QString entryDateMask(const QLocale& locale = QLocale());
 QString entryDateText(QDate day, const QLocale& locale = QLocale());
 
 // The day that TEXT names in that form: three groups of digits in the locale's order, the day and month of
-// one or two digits, the year of four; any other text gives an invalid date.
+// one or two digits, the year of four, or the eight digits of that form typed without separators; any other
+// text gives an invalid date.
 QDate readEntryDate(const QString& text, const QLocale& locale = QLocale());
 
 // Whether TEXT holds no date at all: an empty field, or a mask with nothing typed into it ("//").

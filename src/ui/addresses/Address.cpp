@@ -97,6 +97,7 @@ TAddress1::TAddress1(QWidget* parent)
     layout()->addWidget(m_tabs);
     layout()->addWidget(m_picture);
     connect(m_tabs, &QTabBar::currentChanged, this, &TAddress1::TabSet1Change);
+    connect(&rows(), &DataSet::moveComplete, this, &TAddress1::showRecordPicture);
     auto* pictureButton = new QToolButton;
     pictureButton->setObjectName(QStringLiteral("TPictureBtn"));
     pictureButton->setToolTip(QStringLiteral("Click to Add Picture"));
@@ -144,6 +145,12 @@ void TAddress1::FormShow()
 void TAddress1::positionAtOpening(const QString& lastName, const QString& firstName)
 {
     using Match = DataSet::Match;
+    bool isNumber = false;
+    const qlonglong id = globals().SelectedAddressID.toLongLong(&isNumber);
+    if (!globals().SelectedAddress.isEmpty() && isNumber
+        && rows().locate({QStringLiteral("ID")}, {id}, Match::Exact)) {
+        return; // the very node clicked, even when another person bears the same names
+    }
     if (firstName.trimmed().isEmpty()) {
         rows().locate({kBook, kLastName}, {m_book, lastName}, Match::Prefix);
     }
@@ -235,16 +242,17 @@ void TAddress1::DBEditIDChange()
 {
     setBarToPosition();
     lockKey(true);
-    m_picture->hide();
+    showRecordPicture();
+}
+
+// The current record's own picture, or none: a file that cannot be read leaves the area hidden and empty,
+// so that neither the area nor Edit goes on showing the picture of an address left behind.
+void TAddress1::showRecordPicture()
+{
     const QString path = rows().text(kPicturePath);
-    if (path.isEmpty()) {
-        return;
-    }
-    const LoadedPicture picture = loadPicture(path);
-    if (!picture.image.isNull()) {
-        m_picture->setPixmap(QPixmap::fromImage(picture.image));
-        m_picture->show();
-    }
+    const QImage image = path.isEmpty() ? QImage() : loadPicture(path).image;
+    m_picture->setPixmap(QPixmap::fromImage(image));
+    m_picture->setVisible(!image.isNull());
 }
 
 QString TAddress1::fieldText(const char* name) const

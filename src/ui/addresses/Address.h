@@ -32,6 +32,7 @@ protected:
 
 private slots:
     void TabSet1Change(int tab);
+    void showRecordPicture();
 
 private:
     void positionAtOpening(const QString& lastName, const QString& firstName);

@@ -502,14 +502,13 @@ bool RecordWindow::storeField(const FieldDescription& described)
         bool ok = false;
         value = parsePhone(text, ok);
         if (!ok) {
-            showError(QStringLiteral("'%1' is not a valid telephone number: enter digits only.").arg(text));
-            return false;
+            return refuse(described, text, QStringLiteral("'%1' is not a valid telephone number: enter digits only."));
         }
     } else if (isDate && !text.isEmpty()) {
         const QDate day = readEntryDate(text);
         if (!day.isValid()) {
-            showError(QStringLiteral("'%1' is not a valid date: enter it as %2.").arg(text, entryDateFormat()));
-            return false;
+            const QString message = QStringLiteral("'%1' is not a valid date: enter it as %2.");
+            return refuse(described, text, message.arg(QStringLiteral("%1"), entryDateFormat()));
         }
         value = day;
     }
@@ -518,7 +517,23 @@ bool RecordWindow::storeField(const FieldDescription& described)
         return false;
     }
     m_pending.erase(described.name);
+    m_refused.erase(described.name);
+    if (auto* line = qobject_cast<QLineEdit*>(widget); isDate && line && !text.isEmpty()) {
+        line->setText(entryDateText(value.toDate())); // digits typed without separators are shown with them
+    }
     return true;
+}
+
+// A typed text its column cannot take is said once: leaving the field, Enter and Save find the same text and
+// keep quiet, while the field stays unstored until the text is mended.
+bool RecordWindow::refuse(const FieldDescription& described, const QString& text, const QString& message)
+{
+    const auto [refused, isNew] = m_refused.try_emplace(described.name, text);
+    if (isNew || refused->second != text) {
+        refused->second = text;
+        showError(message.arg(text));
+    }
+    return false;
 }
 
 bool RecordWindow::storePendingFields()

@@ -81,6 +81,7 @@ protected:
     void editAgain();
     void showError(const QString& error);
     bool storeField(const FieldDescription& field);
+    bool refuse(const FieldDescription& field, const QString& text, const QString& message);
     bool storePendingFields();
     bool requireTable();
     // Save: the typing stored, the checks passed and the row written; false when one of them fails.
@@ -135,6 +136,7 @@ private:
     DataSet* m_rows;
     std::map<QString, QWidget*> m_fields;
     std::map<QString, bool> m_pending; // fields typed into but not yet stored
+    std::map<QString, QString> m_refused; // the text each field was last refused for, already reported
     QProgressBar* m_bar = nullptr;
     QLineEdit* m_search = nullptr;
     QLabel* m_searchLabel = nullptr;

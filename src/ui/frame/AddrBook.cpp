@@ -161,9 +161,16 @@ void TAddrBook1::FormShow()
     m_treesWanted = true;
 }
 
+// The splash goes before the database is first read: it stays on top of every window, and the login and
+// the messages of a failed opening would sit under it.
 void TAddrBook1::FormShowTrees()
 {
     TGlobals& g = globals();
+    if (m_splash) {
+        m_splash->hide();
+        m_splash->deleteLater();
+        m_splash = nullptr;
+    }
     if (buildAllTrees()) {
         ShowMainPicture();
         if (m_addressModel->topCount() > 0) {
@@ -180,11 +187,6 @@ void TAddrBook1::FormShowTrees()
     }
     Timer1Timer();
     m_timer->start();
-    if (m_splash) {
-        m_splash->hide();
-        m_splash->deleteLater();
-        m_splash = nullptr;
-    }
 }
 
 // The first start of a day copies the file aside, on the connection the trees were read with.

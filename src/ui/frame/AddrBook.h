@@ -55,7 +55,7 @@ public:
 
     void setVisible(bool visible) override;
 
-    // The splash window that the show sequence removes at its end.
+    // The splash window that the show sequence removes before it first reads the database.
     void setSplash(QWidget* splash) { m_splash = splash; }
 
     // Tree builders; each shows the data layer's error and gives back false when its table cannot be read.

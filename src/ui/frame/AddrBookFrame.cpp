@@ -192,6 +192,7 @@ void TAddrBook1::wireChildWindows()
                              "NamesAddressesImage"}) {
         wire(name, [this] {
             globals().SelectedAddress.clear();
+            globals().SelectedAddressID.clear();
             openAddressWindow();
         });
     }

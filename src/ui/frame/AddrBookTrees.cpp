@@ -130,9 +130,11 @@ void TAddrBook1::TreeView1Click()
     TGlobals& g = globals();
     if (node.parent().isValid()) {
         const int top = node.parent().row();
-        const QString address = textBeforeLastSeparator(m_addressModel->childText(top, node.row()));
+        const QString text = m_addressModel->childText(top, node.row());
+        const QString address = textBeforeLastSeparator(text);
         g.CurrentAddressBook = m_addressModel->topName(top);
         g.SelectedAddress = g.CurrentAddressBook + kNodeSeparator + address;
+        g.SelectedAddressID = text.mid(address.size() + kNodeSeparator.size());
     } else {
         g.CurrentAddressBook = m_addressModel->topName(node.row());
     }

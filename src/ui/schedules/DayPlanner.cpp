@@ -305,14 +305,16 @@ void DayPlanner::mousePressEvent(QMouseEvent* event)
     m_dragSlot = slotAt(point.y());
     m_drag = Drag::None;
     if (hit >= 0) {
-        selectItem(hit);
-        emit itemEntered(hit);
+        // Move or resize as the press met the item on the screen: making its row current may scroll the view.
         if (left) {
             const QRect box = itemRect(hit);
             m_drag = point.y() <= box.top() + kEdge
                          ? Drag::ResizeTop
                          : (point.y() >= box.bottom() - kEdge ? Drag::ResizeBottom : Drag::Move);
         }
+        selectItem(hit);
+        emit itemEntered(hit);
+        m_dragSlot = slotAt(point.y()); // the drag counts from the slot now under the mouse
         return;
     }
     selectItem(-1);

@@ -32,7 +32,7 @@ TTextSrch1::TTextSrch1(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &TTextSrch1::OKBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &TTextSrch1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this,
-            [] { showHelp(QStringLiteral("searching for text in text and database.htm")); });
+            [] { showHelp(QStringLiteral("searching for specific text in text and database.htm")); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_text);

@@ -62,6 +62,10 @@ private slots:
         QTest::newRow("the same text day first") << "en_GB" << "3/5/1990" << QDate(1990, 5, 3);
         QTest::newRow("a part-filled mask") << "en_US" << "3_/5_/1990" << QDate(1990, 3, 5);
         QTest::newRow("blanks around") << "de_DE" << " 3.5.1990 " << QDate(1990, 5, 3);
+        QTest::newRow("digits only, month first") << "en_US" << "01021975" << QDate(1975, 1, 2);
+        QTest::newRow("digits only, day first") << "de_DE" << "01021975" << QDate(1975, 2, 1);
+        QTest::newRow("digits only, year first") << "sv_SE" << "19750102" << QDate(1975, 1, 2);
+        QTest::newRow("seven digits") << "en_US" << "1021975" << QDate();
         QTest::newRow("two-digit year") << "en_US" << "12/1/25" << QDate();
         QTest::newRow("three-digit year") << "de_DE" << "01.12.925" << QDate();
         QTest::newRow("no month thirteen") << "en_US" << "13/01/1990" << QDate();

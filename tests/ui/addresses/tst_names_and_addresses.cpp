@@ -246,6 +246,28 @@ private slots:
         QCOMPARE(shown(window, "DBEdit17"), display);
     }
 
+    void aBirthDateTypedWithOrWithoutSeparatorsIsTheDayShown_data() { addTypedDateRows(); }
+
+    void aBirthDateTypedWithOrWithoutSeparatorsIsTheDayShown()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, display);
+        QFETCH(QString, maskBlank);
+        QLocale::setDefault(QLocale(locale));
+        TAddress1* window = open("Empty");
+        auto* birthDate = window->findChild<QLineEdit*>(QStringLiteral("DBEdit17"));
+        birthDate->setFocus();
+        QCOMPARE(birthDate->displayText(), maskBlank);
+        typeInto(window, QStringLiteral("DBEdit2"), QStringLiteral("Typed"));
+        typeInto(window, QStringLiteral("DBEdit17"), typed);
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT BIRTHDATE FROM Addresses WHERE LASTNAME = 'Typed'")).toString(), stored);
+        QCOMPARE(shown(window, "DBEdit17"), display);
+    }
+
     void aPhoneShownSavesBackUnchanged_data()
     {
         QTest::addColumn<QString>("typed");

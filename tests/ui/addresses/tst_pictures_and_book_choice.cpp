@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QAbstractButton>
 #include <QTest>
 
 // An address's picture with its viewer, and the choice of the current address book.
@@ -82,6 +84,68 @@ private slots:
         Choosers::queueFile(path);
         GuiFixture::click(window, QStringLiteral("TPictureBtn"));
         QCOMPARE(window->rows().text(QStringLiteral("PicturePath")), path.left(150));
+    }
+
+    // Every way of moving shows the picture of the address arrived at, or none when it has none; "Tab C" is a
+    // click on a letter tab, "Find Dav" types into the search box and clicks Find, other moves click the control named.
+    void thePictureFollowsEveryMove_data()
+    {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<QColor>("colour"); // invalid: no picture shown
+        QTest::newRow("opening") << QStringList() << "Adams" << QColor(Qt::red);
+        QTest::newRow("next, to none") << QStringList{"DBEdit1", "TNextBtn"} << "Baker" << QColor();
+        QTest::newRow("next, to another") << QStringList{"DBEdit1", "TNextBtn", "TNextBtn"} << "Carter" << QColor(Qt::blue);
+        QTest::newRow("next, from none") << QStringList{"TNextBtn", "TNextBtn"} << "Carter" << QColor(Qt::blue);
+        QTest::newRow("last") << QStringList{"TLastBtn"} << "Davis" << QColor(Qt::green);
+        QTest::newRow("prior") << QStringList{"TLastBtn", "TPreviousBtn"} << "Carter" << QColor(Qt::blue);
+        QTest::newRow("first") << QStringList{"TLastBtn", "TFirstBtn"} << "Adams" << QColor(Qt::red);
+        QTest::newRow("letter tab") << QStringList{"Tab C"} << "Carter" << QColor(Qt::blue);
+        QTest::newRow("letter tab, to none") << QStringList{"TLastBtn", "Tab B"} << "Baker" << QColor();
+        QTest::newRow("find") << QStringList{"Find Dav"} << "Davis" << QColor(Qt::green);
+    }
+
+    void thePictureFollowsEveryMove()
+    {
+        QFETCH(QStringList, moves);
+        QFETCH(QString, lastName);
+        QFETCH(QColor, colour);
+        const std::pair<const char*, QColor> people[] = {
+            {"Adams", Qt::red}, {"Baker", QColor()}, {"Carter", Qt::blue}, {"Davis", Qt::green}};
+        for (const auto& [name, paint] : people) {
+            QVariantMap row{{"ADBOOKID", "Work"}, {"LASTNAME", name}};
+            if (paint.isValid()) {
+                QImage photo(8, 8, QImage::Format_RGB32);
+                photo.fill(paint);
+                const QString path = m_f->folder.filePath(QString::fromLatin1(name) + QStringLiteral(".bmp"));
+                QVERIFY(photo.save(path, "BMP"));
+                row.insert(QStringLiteral("PicturePath"), path);
+            }
+            m_f->folder.addRow(QStringLiteral("Addresses"), row);
+        }
+        globals().CurrentAddressBook = QStringLiteral("Work");
+        TAddress1* window = m_f->mainWindow().openAddressWindow();
+        for (const QString& move : moves) {
+            if (move.startsWith(QStringLiteral("Tab "))) {
+                auto* tabs = window->findChild<QTabBar*>(QStringLiteral("TabSet1"));
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(move.back().unicode() - 'A').center());
+            } else if (move.startsWith(QStringLiteral("Find "))) {
+                auto* find = window->findChild<QAbstractButton*>(QStringLiteral("TFindBtn"));
+                QTest::mouseClick(find, Qt::LeftButton);
+                QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("Edit2")), move.mid(5));
+                QTest::mouseClick(find, Qt::LeftButton);
+            } else { // a toolbar button, or the book field that loaded the picture before each move did
+                QTest::mouseClick(window->findChild<QWidget*>(move), Qt::LeftButton);
+            }
+        }
+        QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("DBEdit2"))->text(), lastName);
+        const QLabel* picture = window->findChild<QLabel*>(QStringLiteral("Image1"));
+        QCOMPARE(window->showsPicture(), colour.isValid());
+        if (colour.isValid()) {
+            QCOMPARE(picture->pixmap().toImage().pixelColor(4, 4), colour);
+        }
+        GuiFixture::click(window, QStringLiteral("TEditBtn")); // Edit shows the area only with the record's own picture
+        QCOMPARE(window->showsPicture(), colour.isValid());
     }
 
     void theViewerReportsAMissingPictureOncePerRequest()

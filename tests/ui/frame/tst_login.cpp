@@ -5,10 +5,13 @@
 #include "ui/common/ModalDialog.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
+#include "ui/frame/LoadForm.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -86,6 +89,29 @@ private slots:
         QCOMPARE(showings.count(), 2);
         QCOMPARE(Prompts::shown().size(), 1);
         QCOMPARE(main.addressTree()->topCount(), 1);
+    }
+
+    // The splash stays on top of every window: it is gone before the login asks for the password, and so before
+    // the wrong password's message.
+    void theSplashIsGoneBeforeTheLoginAndItsMessage()
+    {
+        GuiFixture f(QStringLiteral("open sesame"));
+        QPointer<QWidget> splash = new TLoadForm1;
+        splash->show();
+        bool splashOverLogin = true;
+        ModalDialog::queue([&splash, &splashOverLogin](QDialog& dialog) {
+            splashOverLogin = splash && splash->isVisible();
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("Password")), QStringLiteral("guess"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OKBtn1")), Qt::LeftButton);
+        });
+        TAddrBook1 main;
+        main.setSplash(splash);
+        main.show();
+        QCOMPARE(ModalDialog::waiting(), 0);
+        QVERIFY(!splashOverLogin);
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY2(Prompts::shown().first().contains(QStringLiteral("password")), qPrintable(Prompts::shown().first()));
+        QVERIFY(!splash || !splash->isVisible());
     }
 
     void cancelGivesUpWithTheFirstError()

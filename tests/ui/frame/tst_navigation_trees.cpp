@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
@@ -118,6 +119,36 @@ private slots:
         QVERIFY(main.BuildBookNodes() && main.BuildAddressNodes());
         QCOMPARE(main.addressTree()->childCount(1), 3);
         QCOMPARE(main.findChild<QTreeView*>(QStringLiteral("TreeView1"))->currentIndex(), main.addressTree()->topIndex(1));
+    }
+
+    // Two people of the same last and first name: a double click on the second opens the second, and what is
+    // saved there lands on the second.
+    void aDoubleClickOpensTheAddressOfTheNodeClicked()
+    {
+        const qint64 twin = m_f->folder.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Lee-Hart"}, {"FIRSTNAME", "Ann"},
+                                                             {"HOMEPHONE", 5559876543.0}, {"ADDRESS1", "2 Second Street"}});
+        TAddrBook1& main = m_f->mainWindow();
+        NavigationModel* books = main.addressTree();
+        int child = 0;
+        while (child < books->childCount(1) && !books->childText(1, child).endsWith(QString::number(twin))) {
+            ++child;
+        }
+        QVERIFY(child < books->childCount(1));
+        auto* view = main.findChild<QTreeView*>(QStringLiteral("TreeView1"));
+        view->expand(books->topIndex(1));
+        const QPoint at = view->visualRect(books->childIndex(1, child)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        auto* window = main.findChild<QWidget*>(QStringLiteral("TAddress1"));
+        QVERIFY(window);
+        auto* street = window->findChild<QLineEdit*>(QStringLiteral("DBEdit5"));
+        QCOMPARE(street->text(), QStringLiteral("2 Second Street"));
+        GuiFixture::click(window, QStringLiteral("TEditBtn"));
+        typeInto(window, QStringLiteral("DBEdit6"), QStringLiteral("Flat 3"));
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT ADDRESS2 FROM Addresses WHERE ID = %1").arg(twin)).toString(),
+                 QStringLiteral("Flat 3"));
+        QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("ADDRESS2 = 'Flat 3'")), 1);
     }
 
     // A read that fails on damaged pages, at the first address or half-way through three thousand, shows no

@@ -7,14 +7,17 @@
 #include "ui/frame/AddrBook.h"
 #include "ui/help/About.h"
 #include "ui/help/MDIChild9.h"
+#include "ui/schedules/TextSrch.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -175,6 +178,37 @@ private slots:
         QCOMPARE(pageName(main.helpWindow()), QStringLiteral("about_a_varnadesk.htm"));
         GuiFixture::click(about, QStringLiteral("OKBtn"));
         QVERIFY(!about->isVisible());
+    }
+
+    // The schedule search's page carries the name the program asks for: its Help button and the contents' link
+    // ("Finding a schedule by name"), each clicked with the mouse, open that very file.
+    void theScheduleSearchHelpOpensItsPage()
+    {
+        const QString page = QStringLiteral("searching for specific text in text and database.htm");
+        TAddrBook1& main = m_f->mainWindow();
+        TTextSrch1* search = main.searchDialog();
+        search->show();
+        QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("HelpBtn")), Qt::LeftButton);
+        TMDIChild9* help = main.helpWindow();
+        QVERIFY(help);
+        QCOMPARE(pageName(help), page);
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("schedule"), Qt::CaseInsensitive));
+        search->close();
+
+        main.ShowHelp(QStringLiteral("Index.Htm"));
+        activate(help);
+        QTextBrowser* browser = help->browser();
+        const QTextCursor link = browser->document()->find(QStringLiteral("Finding a schedule by name"));
+        QVERIFY(!link.isNull());
+        browser->setTextCursor(link);
+        browser->ensureCursorVisible();
+        QTextCursor inside = link;
+        inside.setPosition(link.selectionStart() + 3);
+        const QPoint at = browser->cursorRect(inside).center();
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(pageName(help), page);
+        QVERIFY(!browser->toPlainText().contains(QStringLiteral("Page not found")));
+        QCOMPARE(Prompts::shown(), QStringList());
     }
 
     // Every page a window asks for exists, and every link between pages leads to a page.

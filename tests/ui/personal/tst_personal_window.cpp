@@ -6,6 +6,7 @@
 #include "ui/frame/AddrBook.h"
 #include "ui/personal/Qorvinelm.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -109,6 +110,52 @@ private slots:
         QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Copy'")).toString(),
                  stored);
         QCOMPARE(textOf(m_window, "DBEdit15"), display);
+    }
+
+    void aBirthDateTypedWithOrWithoutSeparatorsIsTheDayShown_data() { addTypedDateRows(); }
+
+    void aBirthDateTypedWithOrWithoutSeparatorsIsTheDayShown()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, display);
+        QLocale::setDefault(QLocale(locale));
+        m_window->show();
+        typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Typed"));
+        typeInto(m_window, QStringLiteral("DBEdit15"), typed);
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(textOf(m_window, "DBEdit15"), display);
+        GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Typed'")).toString(),
+                 stored);
+        QCOMPARE(textOf(m_window, "DBEdit15"), display);
+        typeInto(m_window, QStringLiteral("DBEdit15"), display);
+        GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Typed'")).toString(),
+                 stored);
+    }
+
+    // A day that does not exist, confirmed with Enter, left with Tab and then saved: one message, nothing stored
+    // until the date is mended.
+    void aBadBirthDateIsReportedOnce()
+    {
+        m_window->show();
+        typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Typed"));
+        auto* birthDate = m_window->findChild<QLineEdit*>(QStringLiteral("DBEdit15"));
+        birthDate->setFocus();
+        QTest::keyClicks(birthDate, QStringLiteral("02301975"));
+        QTest::keyClick(birthDate, Qt::Key_Return);
+        QTest::keyClick(birthDate, Qt::Key_Tab);
+        QTest::mouseClick(m_window->findChild<QAbstractButton*>(QStringLiteral("TSaveBtn")), Qt::LeftButton);
+        QCOMPARE(Prompts::shown(), QStringList{"'02301975' is not a valid date: enter it as MM/dd/yyyy."});
+        QCOMPARE(m_f->folder.count(QStringLiteral("PersonalInfo")), 0);
+        typeInto(m_window, QStringLiteral("DBEdit15"), QStringLiteral("02201975"));
+        GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(Prompts::shown().size(), 1);
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo")).toString(),
+                 QStringLiteral("1975-02-20 00:00:00"));
     }
 
 private:

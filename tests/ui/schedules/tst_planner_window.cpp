@@ -212,6 +212,49 @@ private slots:
                  0);
     }
 
+    // A saved item of 11:00 to 13:15 in the middle of the view, pressed in its body or at an edge and dragged half
+    // an hour down: the press decides move or resize as the user saw it, though making the item's row current
+    // scrolls the view.
+    void aDragOnAnItemInTheMiddleOfTheViewKeepsWhatThePressChose_data()
+    {
+        QTest::addColumn<int>("pressSlot");
+        QTest::addColumn<int>("offset"); // pixels below the slot's top
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("body moves") << 48 << DayPlanner::kSlotHeight / 2 << "11:30 Am" << "1:45 Pm";
+        QTest::newRow("top edge resizes the begin") << 44 << 2 << "11:30 Am" << "1:15 Pm";
+        QTest::newRow("bottom edge resizes the end") << 52 << DayPlanner::kSlotHeight - 3 << "11:00 Am" << "1:45 Pm";
+    }
+
+    void aDragOnAnItemInTheMiddleOfTheViewKeepsWhatThePressChose()
+    {
+        QFETCH(int, pressSlot);
+        QFETCH(int, offset);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        m_f->folder.addRow("ScheduleDetail", {{"ScheduleName", "Work"}, {"ScheduleDate", "20120101"},
+                                              {"ScheduleBeginTime", "11:00 Am"}, {"ScheduleEndTime", "1:15 Pm"},
+                                              {"ScheduleEvent", "Meeting"}});
+        TSchdDetl1* planner = open();
+        DayPlanner* day = planner->planner();
+        QCOMPARE(day->item(itemNamed(day, "Meeting")).begin, 44);
+        day->resize(500, DayPlanner::kHeader + 26 * DayPlanner::kSlotHeight);
+        showSlot(day, 36);
+        QWidget* area = day->viewport();
+        QVERIFY(area->rect().contains(day->itemRect(itemNamed(day, "Meeting"))));
+        const QPoint press(DayPlanner::kSideBar + 20, day->slotTop(pressSlot) + offset);
+        const QPoint halfHourDown = press + QPoint(0, 2 * DayPlanner::kSlotHeight);
+        QTest::mousePress(area, Qt::LeftButton, {}, press);
+        QTest::mouseMove(area, press + QPoint(0, DayPlanner::kSlotHeight));
+        QTest::mouseMove(area, halfHourDown);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, halfHourDown);
+        GuiFixture::click(planner, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.scalar("SELECT ScheduleBeginTime || ' - ' || ScheduleEndTime FROM ScheduleDetail "
+                                    "WHERE ScheduleEvent = 'Meeting'")
+                     .toString(),
+                 begin + QStringLiteral(" - ") + end);
+    }
+
     // A right press opens the menu, which takes the release; the mouse then moves with no button held.
     void aRightClickOnAnItemArmsNoDragAndADragAsksToSave()
     {
