@@ -1,6 +1,7 @@
 // bench_exchange FOLDER: exports every address of the large database to one vCard file and imports that file
 // into an empty database, against the raw limit: the same rows read straight through the SQLite API and
-// inserted into an empty database in one transaction. The formats' own work counts on our side.
+// inserted into an empty database in one transaction. The formats' own work counts on our side. It also prints how
+// much the process grew while importing the vCard file, and the same file's addresses as CSV.
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
@@ -113,7 +114,19 @@ int main(int argc, char* argv[])
     int exported = 0;
     int imported = 0;
     int copied = 0;
+    double importPeak = 0; // megabytes the process grew by while importing, the most of all runs
     QString failure;
+    // A CSV import reads and stores a row at a time: its peak must not grow with the file. It runs first, so that
+    // no memory the vCard runs freed hides its growth.
+    const QString csv = work.filePath(QStringLiteral("all.csv"));
+    failure += AddressExchange::exportCsv(source, {}, csv).error;
+    const QString csvTarget = emptyDatabase(work.filePath(QStringLiteral("csv")));
+    int csvImported = 0;
+    const double csvPeak = bench::peakMegabytesOf([&] {
+        const ExchangeReport report = AddressExchange::importCsv(csvTarget, kBook, csv);
+        csvImported = report.written;
+        failure += report.error;
+    });
     // The empty databases are laid down before each timing, so that both sides time only their own work.
     for (int run = 0; run < kRuns; ++run) {
         // A new folder each run: the organiser keeps its connections open, so a file is never made twice.
@@ -123,7 +136,13 @@ int main(int argc, char* argv[])
             [&] { report = AddressExchange::exportVCard(source, {}, file, VCardMapping::Version::V30); }));
         exported = report.written;
         failure += report.error;
-        imports.push_back(bench::millisecondsOf([&] { report = AddressExchange::importVCard(target, kBook, file); }));
+        // The peak is taken outside the timing, so that reading it costs the import nothing.
+        double milliseconds = 0;
+        const double peak = bench::peakMegabytesOf([&] {
+            milliseconds = bench::millisecondsOf([&] { report = AddressExchange::importVCard(target, kBook, file); });
+        });
+        imports.push_back(milliseconds);
+        importPeak = std::max(importPeak, peak);
         imported = report.written;
         failure += report.error;
         ours.push_back(exports.back() + imports.back());
@@ -133,7 +152,7 @@ int main(int argc, char* argv[])
             [&] { copied = copyRaw(raw, QDir(rawFolder).filePath(QStringLiteral("Tolvamer.Mdb"))); }));
     }
     sqlite3_close(raw);
-    if (!failure.isEmpty() || exported != copied || imported != copied) {
+    if (!failure.isEmpty() || exported != copied || imported != copied || csvImported != copied) {
         out << "the exchange failed: " << failure << " (" << exported << " exported, " << imported << " imported, "
             << copied << " rows)\n";
         return 1;
@@ -146,6 +165,8 @@ int main(int argc, char* argv[])
     out << "addresses " << copied << "\n";
     out << "vCard export median " << QString::number(exports[exports.size() / 2], 'f', 1) << " ms\n";
     out << "vCard import median " << QString::number(imports[imports.size() / 2], 'f', 1) << " ms\n";
+    out << "vCard import peak memory " << QString::number(importPeak, 'f', 0) << " MB\n";
+    out << "CSV import peak memory " << QString::number(csvPeak, 'f', 0) << " MB\n";
     out << "export and import median " << QString::number(oursMedian, 'f', 1) << " ms\n";
     out << "raw read and insert median " << QString::number(rawMedian, 'f', 1) << " ms\n";
     out << "ratio " << QString::number(oursMedian / rawMedian, 'f', 2) << "\n";

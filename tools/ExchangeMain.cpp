@@ -21,7 +21,7 @@ constexpr int kUsageError = 2;
 int usage(QTextStream& err)
 {
     err << "Usage: varnadesk-exchange FOLDER COMMAND FILE [--book NAME | --schedule NAME] [--version 3.0|4.0] "
-           "[--password]\n"
+           "[--password] [--skip-duplicates]\n"
            "Commands:\n"
            "  export-vcard  writes the addresses of --book (every book without it) to FILE, vCard 3.0 or 4.0\n"
            "  import-vcard  adds the cards of FILE (vCard 2.1, 3.0 or 4.0) to --book\n"
@@ -30,6 +30,8 @@ int usage(QTextStream& err)
            "  export-ics    writes the entries of --schedule (every schedule without it) to FILE as iCalendar\n"
            "  import-ics    adds the events of FILE to --schedule\n"
            "With --password the password of the database is read from standard input.\n"
+           "With --skip-duplicates an address import leaves out each address the book already holds: the same last\n"
+           "and first name with the same first e-mail or first phone number.\n"
            "An import adds everything or nothing. The exit status is 0 on success, 1 on failure, 2 on wrong use.\n";
     return kUsageError;
 }
@@ -43,6 +45,7 @@ struct Request
     QString schedule;
     QString version = QStringLiteral("3.0");
     bool password = false;
+    AddressExchange::Duplicates duplicates = AddressExchange::Duplicates::Add;
 };
 
 bool parse(const QStringList& arguments, Request& request)
@@ -59,6 +62,8 @@ bool parse(const QStringList& arguments, Request& request)
             request.version = arguments[++index];
         } else if (argument == u"--password") {
             request.password = true;
+        } else if (argument == u"--skip-duplicates") {
+            request.duplicates = AddressExchange::Duplicates::Skip;
         } else if (argument.startsWith(u"--")) {
             return false;
         } else {
@@ -97,11 +102,11 @@ bool run(const Request& request, ExchangeReport& report)
     if (command == u"export-vcard") {
         report = AddressExchange::exportVCard(connection, request.book, request.file, version);
     } else if (command == u"import-vcard") {
-        report = AddressExchange::importVCard(connection, request.book, request.file);
+        report = AddressExchange::importVCard(connection, request.book, request.file, request.duplicates);
     } else if (command == u"export-csv") {
         report = AddressExchange::exportCsv(connection, request.book, request.file);
     } else if (command == u"import-csv") {
-        report = AddressExchange::importCsv(connection, request.book, request.file);
+        report = AddressExchange::importCsv(connection, request.book, request.file, request.duplicates);
     } else if (command == u"export-ics") {
         report = ScheduleExchange::exportIcs(connection, request.schedule, request.file);
     } else if (command == u"import-ics") {

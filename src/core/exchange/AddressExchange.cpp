@@ -101,13 +101,45 @@ ExchangeReport exportAll(const QString& connectionText, QString book, const QStr
     return report;
 }
 
+// Gathers the addresses BOOK holds. False with the table's error.
+bool gatherKnown(AddressTable& table, const QString& book, KnownAddresses& known)
+{
+    return table.forEach(book, [&known](const AddressValues& values) {
+        known.add(values);
+        return true;
+    });
+}
+
+// Leaves out of ADDRESSES those BOOK already holds, naming each in the report. False with the table's error.
+bool leaveOutKnown(AddressTable& table, const QString& book, std::vector<ImportedAddress>& addresses,
+                   ExchangeReport& report)
+{
+    KnownAddresses known;
+    if (!gatherKnown(table, book, known)) {
+        return false;
+    }
+    size_t kept = 0;
+    for (size_t index = 0; index < addresses.size(); ++index) {
+        if (known.contains(addresses[index].values)) {
+            report.already << addresses[index].label;
+        } else if (kept++ != index) {
+            addresses[kept - 1] = std::move(addresses[index]);
+        }
+    }
+    addresses.resize(kept);
+    return true;
+}
+
 // Stores ADDRESSES in BOOK; the report ends with what the file held that no column took.
 ExchangeReport store(const QString& connectionText, QString book, std::vector<ImportedAddress>& addresses,
-                     ExchangeReport report, const NotImported& notImported)
+                     ExchangeReport report, const NotImported& notImported, Duplicates duplicates)
 {
     AddressTable table(connectionText);
     if (!openBook(table, book, report, true)) {
         return ExchangeReport::failure(report.error);
+    }
+    if (duplicates == Duplicates::Skip && !leaveOutKnown(table, book, addresses, report)) {
+        return ExchangeReport::failure(table.error());
     }
     if (!table.insert(book, addresses, report.notes)) {
         return ExchangeReport::failure(table.error());
@@ -117,6 +149,33 @@ ExchangeReport store(const QString& connectionText, QString book, std::vector<Im
         report.notes << notImported.line();
     }
     return report;
+}
+
+// Why a CSV file stopped before its end: what the reader or the file says; empty when it was read whole.
+QString whyUnread(const CsvText::Reader& reader, const ExchangeFile::TextFile& file)
+{
+    return reader.error().isEmpty() ? file.error() : reader.error();
+}
+
+// The header row of a CSV file and the columns it fills; false with ERROR when the file cannot be imported.
+bool readHeader(CsvText::Reader& reader, const ExchangeFile::TextFile& file, const QStringList& chosenColumns,
+                CsvText::Record& header, QStringList& columns, QString& error)
+{
+    const QString path = file.fileName();
+    if (!reader.next(header)) {
+        const QString unread = whyUnread(reader, file);
+        const QString why = unread.isEmpty() ? QStringLiteral("It holds no header row.") : unread;
+        error = QStringLiteral("The file %1 cannot be imported. %2").arg(path, why);
+        return false;
+    }
+    columns = chosenColumns.isEmpty() ? CsvMapping::columnsFor(header.fields) : chosenColumns;
+    if (!columns.contains(QStringLiteral("LASTNAME")) && !columns.contains(QStringLiteral("FIRSTNAME"))) {
+        error = QStringLiteral("The file %1 cannot be imported: no field of its header row (%2) holds a first or last "
+                               "name.")
+                    .arg(path, header.fields.join(QStringLiteral(", ")).left(300));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -140,7 +199,8 @@ ExchangeReport exportCsv(const QString& connectionText, const QString& book, con
                      });
 }
 
-ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path)
+ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
+                           Duplicates duplicates)
 {
     QString error;
     const QByteArray bytes = ExchangeFile::readText(path, error);
@@ -168,62 +228,82 @@ ExchangeReport importVCard(const QString& connectionText, const QString& book, c
     if (!read) {
         return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, reader.error()));
     }
-    return store(connectionText, book, addresses, report, notImported);
+    return store(connectionText, book, addresses, report, notImported, duplicates);
 }
 
-ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path,
+// Each row is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
+// one transaction is taken back when a later part of the file cannot be read.
+ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
                          const QStringList& chosenColumns)
 {
-    QString error;
-    const QByteArray bytes = ExchangeFile::readText(path, error);
+    ExchangeFile::TextFile file;
+    QString error = file.open(path);
     if (!error.isEmpty()) {
         return ExchangeReport::failure(error);
     }
-    const CsvText::Table table = CsvText::read(CsvText::decode(bytes));
-    if (!table.error.isEmpty() || table.records.empty()) {
-        return ExchangeReport::failure(
-            QStringLiteral("The file %1 cannot be imported. %2")
-                .arg(path, table.error.isEmpty() ? QStringLiteral("It holds no header row.") : table.error));
+    CsvText::Reader reader([&file] { return file.next(); });
+    CsvText::Record header;
+    QStringList columns;
+    if (!readHeader(reader, file, chosenColumns, header, columns, error)) {
+        return ExchangeReport::failure(error);
     }
-    const QStringList headers = table.records.front().fields;
-    const QStringList columns = chosenColumns.isEmpty() ? CsvMapping::columnsFor(headers) : chosenColumns;
-    if (!columns.contains(QStringLiteral("LASTNAME")) && !columns.contains(QStringLiteral("FIRSTNAME"))) {
-        return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported: no field of its header row (%2) "
-                                                      "holds a first or last name.")
-                                           .arg(path, headers.join(QStringLiteral(", ")).left(300)));
-    }
+    AddressTable table(connectionText);
     ExchangeReport report;
+    QString target = book;
+    KnownAddresses known;
+    const bool skip = duplicates == Duplicates::Skip;
+    if (!openBook(table, target, report, true) || (skip && !gatherKnown(table, target, known)) ||
+        !table.begin(target)) {
+        return ExchangeReport::failure(report.ok() ? table.error() : report.error);
+    }
     NotImported notImported;
-    std::vector<ImportedAddress> addresses;
-    for (size_t index = 1; index < table.records.size(); ++index) {
+    CsvText::Record record;
+    while (reader.next(record)) {
         ImportedAddress address;
         QString why;
-        if (CsvMapping::toAddress(table.records[index], headers, columns, address, why, report.notes, &notImported)) {
-            addresses.push_back(std::move(address));
-        } else {
+        if (!CsvMapping::toAddress(record, header.fields, columns, address, why, report.notes, &notImported)) {
             report.skipped << why;
+        } else if (skip && known.contains(address.values)) {
+            report.already << address.label;
+        } else if (table.add(address, report.notes)) {
+            ++report.written;
+        } else {
+            return ExchangeReport::failure(table.error());
         }
     }
-    return store(connectionText, book, addresses, report, notImported);
+    const QString unread = whyUnread(reader, file);
+    if (!unread.isEmpty()) {
+        return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, unread));
+    }
+    if (!table.end(true)) {
+        return ExchangeReport::failure(table.error());
+    }
+    if (!notImported.isEmpty()) {
+        report.notes << notImported.line();
+    }
+    return report;
 }
 
+// Only the rows shown are kept, so that choosing a large file costs no more memory than importing it.
 CsvPreview previewCsv(const QString& path, int rows)
 {
     CsvPreview preview;
-    const QByteArray bytes = ExchangeFile::readText(path, preview.error);
+    ExchangeFile::TextFile file;
+    preview.error = file.open(path);
     if (!preview.error.isEmpty()) {
         return preview;
     }
-    const CsvText::Table table = CsvText::read(CsvText::decode(bytes));
-    if (!table.error.isEmpty() || table.records.empty()) {
-        preview.error =
-            table.error.isEmpty() ? QStringLiteral("The file %1 holds no header row.").arg(path) : table.error;
+    CsvText::Reader reader([&file] { return file.next(); });
+    CsvText::Record record;
+    if (!reader.next(record)) {
+        const QString unread = whyUnread(reader, file);
+        preview.error = unread.isEmpty() ? QStringLiteral("The file %1 holds no header row.").arg(path) : unread;
         return preview;
     }
-    preview.headers = table.records.front().fields;
+    preview.headers = record.fields;
     preview.columns = CsvMapping::columnsFor(preview.headers);
-    for (size_t index = 1; index < table.records.size() && int(index) <= rows; ++index) {
-        preview.rows.push_back(table.records[index].fields);
+    while (int(preview.rows.size()) < rows && reader.next(record)) {
+        preview.rows.push_back(record.fields);
     }
     return preview;
 }

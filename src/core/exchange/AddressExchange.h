@@ -17,11 +17,17 @@ ExchangeReport exportVCard(const QString& connectionText, const QString& book, c
                            VCardMapping::Version version);
 ExchangeReport exportCsv(const QString& connectionText, const QString& book, const QString& path);
 
-// Adds the cards or rows of PATH to BOOK, which must exist.
-ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path);
-// COLUMNS, when given, overrides the mapping found from the header row (one entry per header).
+// What an import does with a card or row whose address the book already holds (see KnownAddresses).
+enum class Duplicates { Add, Skip };
+
+// Adds the cards or rows of PATH to BOOK, which must exist. Skipped duplicates are named in the report's
+// "already" lines.
+ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
+                           Duplicates duplicates = Duplicates::Add);
+// A CSV file is read, mapped and stored a row at a time. COLUMNS, when given, overrides the mapping found from the
+// header row (one entry per header).
 ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path,
-                         const QStringList& columns = {});
+                         Duplicates duplicates = Duplicates::Add, const QStringList& columns = {});
 
 // The first rows of a CSV file and how its headers would be mapped, shown before an import.
 struct CsvPreview

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTable = QStringLiteral("Addresses");
@@ -120,14 +122,68 @@ QString pictureBaseName(const AddressValues& values)
     return safe.left(40);
 }
 
+// TEXT of COLUMN as the table keeps and compares it.
+QString comparedText(const AddressValues& values, const QString& column)
+{
+    const int length = schema::table(kTable)->column(column)->length;
+    return values.value(column).toString().left(length).toLower();
+}
+
+QString firstPhone(const AddressValues& values)
+{
+    for (const QString& column : AddressColumns::phones()) {
+        const QString digits = ExchangePhone::digits(values.value(column));
+        if (column != u"BUSPHNEEXT" && !digits.isEmpty()) {
+            return digits;
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+void KnownAddresses::add(const AddressValues& values)
+{
+    for (const QString& key : keysOf(values)) {
+        m_keys.insert(key);
+    }
+}
+
+bool KnownAddresses::contains(const AddressValues& values) const
+{
+    const QStringList keys = keysOf(values);
+    return std::any_of(keys.begin(), keys.end(), [this](const QString& key) { return m_keys.contains(key); });
+}
+
+QStringList KnownAddresses::keysOf(const AddressValues& values)
+{
+    // A control character between the parts keeps "Ann" "Lee" apart from "AnnL" "ee".
+    const QString name = comparedText(values, QStringLiteral("LASTNAME")) + u'\x1f' +
+                         comparedText(values, QStringLiteral("FIRSTNAME")) + u'\x1f';
+    const QString email = comparedText(values, QStringLiteral("ADEMAIL1"));
+    const QString phone = firstPhone(values);
+    QStringList keys;
+    if (!email.isEmpty()) {
+        keys << name + u'e' + email;
+    }
+    if (!phone.isEmpty()) {
+        keys << name + u'p' + phone;
+    }
+    if (keys.isEmpty()) {
+        keys << name;
+    }
+    return keys;
+}
 
 AddressTable::AddressTable(const QString& connectionText)
 {
     m_connection = DatabaseConnection::open(connectionText, m_error);
 }
 
-AddressTable::~AddressTable() = default;
+AddressTable::~AddressTable()
+{
+    end(false);
+}
 
 bool AddressTable::fail(const QString& message)
 {
@@ -203,58 +259,100 @@ QString AddressTable::savePicture(const ImportedAddress& address, QStringList& w
     return path;
 }
 
-bool AddressTable::insert(const QString& book, std::vector<ImportedAddress>& addresses, QStringList& notes)
+// The insert statement of a transaction begun, with what every row shares and the pictures saved so far.
+struct AddressTable::Batch
 {
-    const schema::Table* table = schema::table(kTable);
-    const QStringList& columns = AddressColumns::exchanged();
-    QStringList all = columns;
-    all << QStringLiteral("ADBOOKID") << QStringLiteral("DateCreated") << QStringLiteral("DateUpdated");
-    QString failure = m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    Batch(DatabaseConnection& connection, const QString& book)
+        : add(connection,
+              QStringLiteral("INSERT INTO Addresses (%1) VALUES (%2)")
+                  .arg(quotedColumns(allColumns()), QStringList(allColumns().size(), QStringLiteral("?")).join(u',')))
+        , texts(size_t(AddressColumns::exchanged().size()))
+    {
+        const schema::Table* table = schema::table(kTable);
+        for (const QString& column : AddressColumns::exchanged()) {
+            kinds.push_back(table->column(column));
+        }
+        // The book and the dates are the same for every row; a rewind keeps them bound.
+        const int columns = int(kinds.size());
+        const QString now = dateTimeText(Clock::now());
+        add.bind(columns + 1, book);
+        add.bind(columns + 2, now);
+        add.bind(columns + 3, now);
+    }
+
+    static QStringList allColumns()
+    {
+        return AddressColumns::exchanged() +
+               QStringList{QStringLiteral("ADBOOKID"), QStringLiteral("DateCreated"), QStringLiteral("DateUpdated")};
+    }
+
+    SqlStatement add;
+    std::vector<const schema::Column*> kinds;
+    std::vector<QByteArray> texts; // the row's texts, bound without a copy
+    QStringList pictures;
+};
+
+bool AddressTable::begin(const QString& book)
+{
+    const QString failure = m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
     if (!failure.isEmpty()) {
         return fail(failure);
     }
-    std::vector<const schema::Column*> kinds;
-    for (const QString& column : columns) {
-        kinds.push_back(table->column(column));
-    }
-    QStringList pictures;
-    {
-        SqlStatement add(*m_connection,
-                         QStringLiteral("INSERT INTO Addresses (%1) VALUES (%2)")
-                             .arg(quotedColumns(all), QStringList(all.size(), QStringLiteral("?")).join(u',')));
-        const QString now = dateTimeText(Clock::now());
-        std::vector<QByteArray> texts(size_t(columns.size())); // the row's texts, bound without a copy
-        // The book and the dates are the same for every row; a rewind keeps them bound.
-        add.bind(int(columns.size()) + 1, book);
-        add.bind(int(columns.size()) + 2, now);
-        add.bind(int(columns.size()) + 3, now);
-        for (ImportedAddress& address : addresses) {
-            if (!address.picture.isEmpty()) {
-                address.values.insert(QStringLiteral("PicturePath"), savePicture(address, pictures, notes));
-                if (!m_error.isEmpty()) {
-                    failure = m_error;
-                    break;
-                }
-            }
-            for (int index = 0; index < columns.size(); ++index) {
-                bindStored(add, index + 1, *kinds[size_t(index)], index, address, texts[size_t(index)], notes);
-            }
-            if (!add.run()) {
-                failure = QStringLiteral("%1 cannot be stored: %2").arg(address.label, add.error());
-                break;
-            }
-            add.rewind();
+    m_batch = std::make_unique<Batch>(*m_connection, book);
+    return true;
+}
+
+bool AddressTable::add(ImportedAddress& address, QStringList& notes)
+{
+    Batch& batch = *m_batch;
+    if (!address.picture.isEmpty()) {
+        address.values.insert(QStringLiteral("PicturePath"), savePicture(address, batch.pictures, notes));
+        if (!m_error.isEmpty()) {
+            const QString failure = m_error;
+            end(false);
+            return fail(failure);
         }
     }
-    if (failure.isEmpty()) {
-        failure = m_connection->execute(QStringLiteral("COMMIT"));
+    for (int index = 0; index < int(batch.kinds.size()); ++index) {
+        bindStored(batch.add, index + 1, *batch.kinds[size_t(index)], index, address, batch.texts[size_t(index)],
+                   notes);
     }
-    if (failure.isEmpty()) {
+    if (!batch.add.run()) {
+        const QString failure = QStringLiteral("%1 cannot be stored: %2").arg(address.label, batch.add.error());
+        end(false);
+        return fail(failure);
+    }
+    batch.add.rewind();
+    return true;
+}
+
+bool AddressTable::end(bool keep)
+{
+    if (!m_batch) {
+        return false;
+    }
+    const QStringList pictures = m_batch->pictures;
+    m_batch.reset(); // the statement is finished before the transaction ends
+    QString failure = keep ? m_connection->execute(QStringLiteral("COMMIT")) : QString();
+    if (keep && failure.isEmpty()) {
         return true;
     }
     m_connection->execute(QStringLiteral("ROLLBACK"));
     for (const QString& path : pictures) {
         QFile::remove(path);
     }
-    return fail(failure);
+    return failure.isEmpty() || fail(failure);
+}
+
+bool AddressTable::insert(const QString& book, std::vector<ImportedAddress>& addresses, QStringList& notes)
+{
+    if (!begin(book)) {
+        return false;
+    }
+    for (ImportedAddress& address : addresses) {
+        if (!add(address, notes)) {
+            return false;
+        }
+    }
+    return end(true);
 }

@@ -3,6 +3,7 @@
 #include "core/exchange/AddressValues.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,22 @@ struct ImportedAddress
     QByteArray picture;    // the picture's bytes, saved beside the database; empty for none
     QString pictureSuffix; // "jpg", "png", ...
     QString label;         // how the report names it ("card 3 (Mary Smith)")
+};
+
+// The addresses a book holds, by what tells a person apart, so that an import can leave out what it would only
+// add again. An address is known when one has the same last and first name and the same first e-mail or the same
+// first phone number (the first phone column that holds one); one with neither matches one with neither. Values
+// are compared as the table stores them: texts cut to their column and without regard to letter case.
+class KnownAddresses
+{
+public:
+    void add(const AddressValues& values);
+    bool contains(const AddressValues& values) const;
+
+private:
+    static QStringList keysOf(const AddressValues& values);
+
+    QSet<QString> m_keys;
 };
 
 // The Addresses table as the exchanges read and fill it.
@@ -44,10 +61,20 @@ public:
     // picture stays on disk, and error() tells why. Values a column cannot hold are left empty and noted.
     bool insert(const QString& book, std::vector<ImportedAddress>& addresses, QStringList& notes);
 
+    // The same, one address at a time, so that an import need not hold them all: begin() starts the transaction,
+    // add() stores one address, end(true) keeps them all. end(false), a failure of add(), or the table's end
+    // before end(true) takes back every row and picture.
+    bool begin(const QString& book);
+    bool add(ImportedAddress& address, QStringList& notes);
+    bool end(bool keep);
+
 private:
+    struct Batch;
+
     bool fail(const QString& message);
     QString savePicture(const ImportedAddress& address, QStringList& written, QStringList& notes);
 
     std::shared_ptr<DatabaseConnection> m_connection;
+    std::unique_ptr<Batch> m_batch; // while begin() has started a transaction
     QString m_error;
 };

@@ -17,116 +17,6 @@ bool isBlank(const Record& record)
     return record.fields.size() == 1 && record.fields.first().trimmed().isEmpty();
 }
 
-// Reads the records of a text one at a time.
-class Reader
-{
-public:
-    Reader(const QString& text, QChar separator)
-        : m_text(text)
-        , m_separator(separator)
-    {
-    }
-
-    Table readAll()
-    {
-        Table table;
-        while (m_at < m_text.size()) {
-            Record record;
-            record.line = m_line;
-            if (!readRecord(record.fields)) {
-                table.error = m_error;
-                table.records.clear();
-                return table;
-            }
-            if (!isBlank(record)) {
-                table.records.push_back(std::move(record));
-            }
-        }
-        return table;
-    }
-
-private:
-    bool fail(const QString& why)
-    {
-        m_error = why;
-        return false;
-    }
-
-    // One field and the separator or line end after it; true at the end of the record.
-    bool readRecord(QStringList& fields)
-    {
-        for (;;) {
-            QString field;
-            const int begins = m_line;
-            if (m_at < m_text.size() && m_text[m_at] == u'"') {
-                if (!readQuoted(field, begins)) {
-                    return false;
-                }
-            }
-            while (m_at < m_text.size() && m_text[m_at] != m_separator && m_text[m_at] != u'\n' &&
-                   m_text[m_at] != u'\r') {
-                field += m_text[m_at++];
-            }
-            if (field.size() > kMaxFieldChars) {
-                return fail(QStringLiteral("Line %1 holds a field longer than %2 million characters.")
-                                .arg(begins)
-                                .arg(kMaxFieldChars / (1024 * 1024)));
-            }
-            fields << field;
-            if (m_at < m_text.size() && m_text[m_at] == m_separator) {
-                ++m_at;
-                continue;
-            }
-            skipLineEnd();
-            return true;
-        }
-    }
-
-    bool readQuoted(QString& field, int begins)
-    {
-        ++m_at;
-        for (;;) {
-            const qsizetype quote = m_text.indexOf(u'"', m_at);
-            if (quote < 0) {
-                return fail(QStringLiteral("Line %1 opens a quoted field that is never closed.").arg(begins));
-            }
-            const QStringView part = QStringView(m_text).mid(m_at, quote - m_at);
-            m_line += int(part.count(u'\n'));
-            field += part;
-            if (field.size() > kMaxFieldChars) {
-                return fail(QStringLiteral("Line %1 holds a field longer than %2 million characters.")
-                                .arg(begins)
-                                .arg(kMaxFieldChars / (1024 * 1024)));
-            }
-            m_at = quote + 1;
-            if (m_at < m_text.size() && m_text[m_at] == u'"') {
-                field += u'"';
-                ++m_at;
-                continue;
-            }
-            field.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-            return true;
-        }
-    }
-
-    void skipLineEnd()
-    {
-        if (m_at < m_text.size() && m_text[m_at] == u'\r') {
-            ++m_at;
-        }
-        if (m_at < m_text.size() && m_text[m_at] == u'\n') {
-            ++m_at;
-        }
-        ++m_line;
-    }
-
-    const QString& m_text;
-    QChar m_separator;
-    qsizetype m_at = 0;
-    int m_line = 1;
-    QString m_error;
-};
-
 bool needsQuotes(const QString& field)
 {
     for (const QChar c : field) {
@@ -139,10 +29,166 @@ bool needsQuotes(const QString& field)
 
 } // namespace
 
+Reader::Reader(Source source)
+    : m_source(std::move(source))
+{
+}
+
+bool Reader::fill()
+{
+    if (m_ended) {
+        return false;
+    }
+    // What is taken goes, so that the text held stays about one piece and one record long.
+    m_text.remove(0, m_at);
+    m_at = 0;
+    const QString piece = m_source();
+    m_ended = piece.isEmpty();
+    m_text += piece;
+    return !m_ended;
+}
+
+// At the end of the text read so far: whether the record may go on in the next piece.
+bool Reader::needsMore()
+{
+    if (m_at < m_text.size() || m_ended) {
+        return false;
+    }
+    m_short = true;
+    return true;
+}
+
+bool Reader::fail(const QString& why)
+{
+    m_error = why;
+    return false;
+}
+
+bool Reader::next(Record& record)
+{
+    if (m_separator.isNull()) {
+        while (!m_text.contains(u'\n') && fill()) {
+        }
+        m_separator = separatorOf(m_text);
+    }
+    while (m_error.isEmpty()) {
+        if (m_at >= m_text.size() && !fill()) {
+            return false;
+        }
+        const qsizetype begins = m_at;
+        const int line = m_line;
+        record = Record{{}, m_line};
+        m_short = false;
+        const bool read = readRecord(record.fields);
+        if (m_short) { // read it again once the next piece is there
+            m_at = begins;
+            m_line = line;
+            fill();
+            continue;
+        }
+        if (read && !isBlank(record)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One field and the separator or line end after it; true at the end of the record.
+bool Reader::readRecord(QStringList& fields)
+{
+    for (;;) {
+        QString field;
+        const int begins = m_line;
+        if (m_at < m_text.size() && m_text[m_at] == u'"' && !readQuoted(field, begins)) {
+            return false;
+        }
+        while (m_at < m_text.size() && m_text[m_at] != m_separator && m_text[m_at] != u'\n' && m_text[m_at] != u'\r') {
+            field += m_text[m_at++];
+        }
+        if (needsMore() || tooLong(field, begins)) {
+            return false;
+        }
+        fields << field;
+        if (m_at < m_text.size() && m_text[m_at] == m_separator) {
+            ++m_at;
+            continue;
+        }
+        return skipLineEnd();
+    }
+}
+
+bool Reader::readQuoted(QString& field, int begins)
+{
+    ++m_at;
+    for (;;) {
+        const qsizetype quote = m_text.indexOf(u'"', m_at);
+        if (quote < 0) {
+            m_at = m_text.size();
+            return !needsMore() &&
+                   fail(QStringLiteral("Line %1 opens a quoted field that is never closed.").arg(begins));
+        }
+        const QStringView part = QStringView(m_text).mid(m_at, quote - m_at);
+        m_line += int(part.count(u'\n'));
+        field += part;
+        if (tooLong(field, begins)) {
+            return false;
+        }
+        m_at = quote + 1;
+        if (needsMore()) {
+            return false;
+        }
+        if (m_at < m_text.size() && m_text[m_at] == u'"') {
+            field += u'"';
+            ++m_at;
+            continue;
+        }
+        field.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        return true;
+    }
+}
+
+bool Reader::tooLong(const QString& field, int begins)
+{
+    return field.size() > kMaxFieldChars &&
+           !fail(QStringLiteral("Line %1 holds a field longer than %2 million characters.")
+                     .arg(begins)
+                     .arg(kMaxFieldChars / (1024 * 1024)));
+}
+
+// True once the line end is passed; false when it may go on in the next piece.
+bool Reader::skipLineEnd()
+{
+    if (m_at < m_text.size() && m_text[m_at] == u'\r') {
+        ++m_at;
+        if (needsMore()) {
+            return false;
+        }
+    }
+    if (m_at < m_text.size() && m_text[m_at] == u'\n') {
+        ++m_at;
+    }
+    ++m_line;
+    return true;
+}
+
 Table read(const QString& text)
 {
-    Reader reader(text, separatorOf(text));
-    return reader.readAll();
+    bool given = false;
+    Reader reader([&]() {
+        const bool first = !given;
+        given = true;
+        return first ? text : QString();
+    });
+    Table table;
+    Record record;
+    while (reader.next(record)) {
+        table.records.push_back(std::move(record));
+    }
+    table.error = reader.error();
+    if (!table.error.isEmpty()) {
+        table.records.clear();
+    }
+    return table;
 }
 
 QString decode(const QByteArray& bytes)

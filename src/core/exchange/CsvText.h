@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // Comma-separated values as RFC 4180 has them: fields in double quotes may hold commas, quotes (doubled)
@@ -25,7 +26,40 @@ struct Table
 // Fields longer than this make the file unreadable.
 constexpr qsizetype kMaxFieldChars = 10 * 1024 * 1024;
 
-// Reads TEXT, taking ";" as the separator when the first line holds ";" but no ",". Blank lines are left out.
+// Reads records one at a time from text handed over in pieces, so that a large file is never held whole. The
+// separator is ";" when the first line holds ";" but no ","; blank lines are left out.
+class Reader
+{
+public:
+    // Gives the next piece of the text; empty at its end.
+    using Source = std::function<QString()>;
+
+    explicit Reader(Source source);
+
+    // The next record; false at the end of the text, or on an error, with error() saying why.
+    bool next(Record& record);
+    QString error() const { return m_error; }
+
+private:
+    bool fill();
+    bool needsMore();
+    bool fail(const QString& why);
+    bool readRecord(QStringList& fields);
+    bool readQuoted(QString& field, int begins);
+    bool tooLong(const QString& field, int begins);
+    bool skipLineEnd();
+
+    Source m_source;
+    QString m_text; // what is read and not yet taken, from m_at
+    qsizetype m_at = 0;
+    int m_line = 1;
+    QChar m_separator;
+    bool m_ended = false; // the source has given everything
+    bool m_short = false; // the record read last ran past the text read so far
+    QString m_error;
+};
+
+// Reads the whole of TEXT.
 Table read(const QString& text);
 
 // The text of a file's bytes: UTF-8 (with or without its byte-order mark), else Windows-1252.

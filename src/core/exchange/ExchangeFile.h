@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <functional>
 
@@ -14,6 +16,30 @@ constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 // The whole file; on failure an empty array and a message that names the file and says what is wrong
 // (missing, unreadable, too large, or holding binary data).
 QByteArray readText(const QString& path, QString& error);
+
+// A text file read a piece at a time, for a reader that never needs it whole: UTF-16 with its byte-order mark,
+// UTF-8, or Windows-1252 when it is not UTF-8. open() reads it through once first, keeping nothing, and refuses
+// what readText() refuses.
+class TextFile
+{
+public:
+    // An error text, empty when the file can be read.
+    QString open(const QString& path);
+    // The next piece of the text; empty at its end, or when reading fails (error() then says why).
+    QString next();
+    QString error() const { return m_error; }
+    QString fileName() const { return m_file.fileName(); }
+
+private:
+    QString scan();
+
+    QFile m_file;
+    QStringDecoder::Encoding m_encoding = QStringDecoder::Utf8;
+    bool m_cp1252 = false; // not UTF-8
+    qint64 m_start = 0;    // where the text begins, after its byte-order mark
+    QStringDecoder m_decoder;
+    QString m_error;
+};
 
 // Writes what FILL gives to the sink it is handed, all or nothing: the file appears only when everything
 // was written. FILL returns an error text to give up. Returns an error text, empty on success.

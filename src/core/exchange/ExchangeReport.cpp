@@ -13,6 +13,12 @@ QString ExchangeReport::summary() const
             lines << QStringLiteral("  ") + line;
         }
     }
+    if (!already.isEmpty()) {
+        lines << QStringLiteral("%1 already in the book, not added again:").arg(already.size());
+        for (const QString& line : already) {
+            lines << QStringLiteral("  ") + line;
+        }
+    }
     for (const QString& line : notes) {
         lines << QStringLiteral("  ") + line;
     }

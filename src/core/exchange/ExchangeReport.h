@@ -14,6 +14,7 @@ struct ExchangeReport
     int written = 0;     // addresses or entries written to the file or the database
     QStringList skipped; // one line per item left out, saying which and why
     QStringList notes;   // one line per value adjusted or dropped in an item that was written
+    QStringList already; // one line per address left out because the book already holds it
 
     bool ok() const { return error.isEmpty(); }
     // A few lines for a person: the outcome, then the skipped items and the notes.

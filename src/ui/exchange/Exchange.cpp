@@ -9,6 +9,7 @@
 #include "ui/common/Frame.h"
 #include "ui/common/Prompts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -53,6 +54,7 @@ TExchange1::TExchange1(Direction direction, QWidget* parent)
     , m_format(new QComboBox(this))
     , m_target(new QComboBox(this))
     , m_file(new QLineEdit(this))
+    , m_skipKnown(new QCheckBox(QStringLiteral("Skip cards already in the book"), this))
     , m_preview(new QTableWidget(this))
     , m_previewLabel(new QLabel(QStringLiteral("The first rows, under the columns they will fill:"), this))
     , m_progress(new QProgressBar(this))
@@ -65,6 +67,8 @@ TExchange1::TExchange1(Direction direction, QWidget* parent)
     m_format->setObjectName(QStringLiteral("CMBFORMAT"));
     m_target->setObjectName(QStringLiteral("CMBTARGET"));
     m_file->setObjectName(QStringLiteral("EDTFILE"));
+    m_skipKnown->setObjectName(QStringLiteral("CHKSKIPKNOWN"));
+    m_skipKnown->setChecked(true);
     m_preview->setObjectName(QStringLiteral("GRDPREVIEW"));
     m_progress->setObjectName(QStringLiteral("TProgressBar1"));
     m_run->setObjectName(QStringLiteral("TRunBtn"));
@@ -91,6 +95,7 @@ TExchange1::TExchange1(Direction direction, QWidget* parent)
     form->addRow(QStringLiteral("Format:"), m_format);
     form->addRow(importing ? QStringLiteral("Into:") : QStringLiteral("From:"), m_target);
     form->addRow(QStringLiteral("File:"), fileRow);
+    form->addRow(QString(), m_skipKnown);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_progress, 1);
     buttons->addWidget(m_run);
@@ -146,6 +151,8 @@ void TExchange1::fillTargets()
 void TExchange1::CMBFORMATChange()
 {
     fillTargets();
+    // A schedule has no cards; its events are always added.
+    m_skipKnown->setVisible(m_direction == Direction::Import && !isSchedule());
     const bool preview = m_direction == Direction::Import && isCsv();
     m_preview->setVisible(preview);
     m_previewLabel->setVisible(preview);
@@ -216,9 +223,11 @@ void TExchange1::TRunBtnClick()
                                                                 format == VCard40 ? VCardMapping::Version::V40
                                                                                       : VCardMapping::Version::V30);
     } else {
+        const auto duplicates =
+            m_skipKnown->isChecked() ? AddressExchange::Duplicates::Skip : AddressExchange::Duplicates::Add;
         report = format == ICalendar ? ScheduleExchange::importIcs(connection, target, path)
-                 : format == Csv     ? AddressExchange::importCsv(connection, target, path)
-                                     : AddressExchange::importVCard(connection, target, path);
+                 : format == Csv     ? AddressExchange::importCsv(connection, target, path, duplicates)
+                                     : AddressExchange::importVCard(connection, target, path, duplicates);
     }
     m_progress->setRange(0, 1);
     m_progress->setValue(1);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,7 @@ private:
     QComboBox* m_format;
     QComboBox* m_target;
     QLineEdit* m_file;
+    QCheckBox* m_skipKnown; // imports of addresses only
     QTableWidget* m_preview;
     QLabel* m_previewLabel;
     QProgressBar* m_progress;

@@ -2,11 +2,13 @@
 #include "TestFolder.h"
 
 #include "core/exchange/AddressExchange.h"
+#include "core/exchange/CsvText.h"
 #include "core/state/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTest>
 
 // Addresses to and from CSV files, checked against Python's csv module and the headers address books write.
@@ -23,6 +25,17 @@ private:
     {
         return m_folder->scalar(
             QStringLiteral("SELECT \"%1\" FROM Addresses WHERE ADBOOKID = '%2' ORDER BY ID LIMIT 1").arg(column, book));
+    }
+
+    // The names and first e-mails of BOOK's addresses, in the order they were stored.
+    QString storedPeople(const QString& book = QStringLiteral("Friends")) const
+    {
+        return m_folder
+            ->scalar(
+                QStringLiteral("SELECT group_concat(person, '|') FROM (SELECT FIRSTNAME || ' ' || LASTNAME || ' ' || "
+                               "IFNULL(ADEMAIL1, '-') AS person FROM Addresses WHERE ADBOOKID = '%1' ORDER BY ID)")
+                    .arg(book))
+            .toString();
     }
 
     void writeWithPython(const QString& name, const QStringList& header, const QStringList& row) const
@@ -325,6 +338,195 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
                                             "line 4 (Bo Ek): BRTHCD \"maybe\" is not yes or no; dropped."}));
         QCOMPARE(m_folder->scalar("SELECT HOMEPHONE FROM Addresses WHERE LASTNAME = 'Lee'").toDouble(), 5551234.0);
         QCOMPARE(m_folder->scalar("SELECT BRTHCD FROM Addresses WHERE LASTNAME = 'Lee'").toInt(), 1);
+    }
+
+    // The same file imported again adds every row again, unless the rows the book already holds are skipped;
+    // the report names each skipped row.
+    void importingTwiceSkipsWhatTheBookHolds_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<QString>("people");
+        QTest::addColumn<QString>("summary");
+        const QString once = "Ann Lee ann@example.com|Bo Ek -";
+        QTest::newRow("added again") << false << once + '|' + once << "2 written.";
+        QTest::newRow("skipped") << true << once
+                                 << "0 written.\n2 already in the book, not added again:\n  line 2 (Ann Lee)\n"
+                                    "  line 3 (Bo Ek)";
+    }
+
+    void importingTwiceSkipsWhatTheBookHolds()
+    {
+        QFETCH(bool, skip);
+        QFETCH(QString, people);
+        QFETCH(QString, summary);
+        m_folder->writeFile("in.csv", "First Name,Last Name,E-mail Address,Mobile Phone\r\n"
+                                      "Ann,Lee,ann@example.com,555-610-2003\r\nBo,Ek,,555-610-2004\r\n");
+        const QString path = m_folder->filePath("in.csv");
+        const auto duplicates = skip ? AddressExchange::Duplicates::Skip : AddressExchange::Duplicates::Add;
+        QVERIFY(AddressExchange::importCsv(connection(), "Friends", path, duplicates).ok());
+        const ExchangeReport report = AddressExchange::importCsv(connection(), "Friends", path, duplicates);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.summary(), summary);
+        QCOMPARE(storedPeople(), people);
+    }
+
+    // When a row counts as an address the book already holds: the same last and first name, and the same first
+    // e-mail or the same first phone number as stored; without either on both sides, the name alone.
+    void duplicatesAreFoundByNameAndEmailOrPhone_data()
+    {
+        QTest::addColumn<QVariantMap>("held");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<bool>("skipped");
+        const QVariantMap ann{
+            {"LASTNAME", "Lee"}, {"FIRSTNAME", "Ann"}, {"ADEMAIL1", "ann@example.com"}, {"CARPHONE", 5556102003.0}};
+        QTest::newRow("same e-mail, other phone") << ann << QByteArray("Lee,Ann,ann@example.com,,555-000-0000") << true;
+        QTest::newRow("same phone, other e-mail")
+            << ann << QByteArray("Lee,Ann,ann@work.example,,(555) 610-2003") << true;
+        QTest::newRow("other letter case") << ann << QByteArray("LEE,ann,ANN@Example.com,,") << true;
+        QTest::newRow("other e-mail and phone") << ann << QByteArray("Lee,Ann,ann@work.example,,555-000-0000") << false;
+        QTest::newRow("other first name") << ann << QByteArray("Lee,Anne,ann@example.com,,555-610-2003") << false;
+        QTest::newRow("neither e-mail nor phone here") << ann << QByteArray("Lee,Ann,,,") << false;
+        QTest::newRow("only the first phone counts")
+            << ann << QByteArray("Lee,Ann,,555-610-2009,555-610-2003") << false;
+        const QVariantMap bare{{"LASTNAME", "Ek"}, {"FIRSTNAME", "Bo"}};
+        QTest::newRow("neither on both sides") << bare << QByteArray("Ek,Bo,,,") << true;
+        QTest::newRow("a phone where the book has none") << bare << QByteArray("Ek,Bo,,555-610-2004,") << false;
+    }
+
+    void duplicatesAreFoundByNameAndEmailOrPhone()
+    {
+        QFETCH(QVariantMap, held);
+        QFETCH(QByteArray, row);
+        QFETCH(bool, skipped);
+        held.insert("ADBOOKID", "Friends");
+        m_folder->addRow("Addresses", held);
+        // Another book's Ann Lee without e-mail and phone must not count.
+        m_folder->addRow("Addresses", {{"ADBOOKID", "Copy"}, {"LASTNAME", "Lee"}, {"FIRSTNAME", "Ann"}});
+        m_folder->writeFile("in.csv", "Last Name,First Name,E-mail Address,Home Phone,Mobile Phone\r\n" + row + "\r\n");
+        const ExchangeReport report = AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("in.csv"),
+                                                                 AddressExchange::Duplicates::Skip);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, skipped ? 0 : 1);
+        QCOMPARE(report.already.size(), skipped ? 1 : 0);
+        QCOMPARE(m_folder->count("Addresses", "ADBOOKID = 'Friends'"), skipped ? 1 : 2);
+    }
+
+    // Text handed to the reader in pieces of any size reads as the whole text does: quoted fields, doubled quotes
+    // and line ends may be cut anywhere.
+    void piecesReadAsTheWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("error");
+        const QString mixed = "LASTNAME;FIRSTNAME;COMMENTS\r\n\r\nLee;\"A;nn\";\"say \"\"hi\"\"\r\nthere\"\r"
+                              "Ek;Bo;\"\"\"\"\nOdd;;x\r\n\"last\";\"\"";
+        const QString unclosed = "A,B\r\n1,2\r\n\"open,3\r\n4,5\r\n";
+        const QString carriageReturns = "A,B\r\r1,\"2\r\r\"\r3,4\r";
+        for (const int size : {1, 2, 3, 7}) {
+            QTest::addRow("mixed, pieces of %d", size) << mixed << size << QString();
+            QTest::addRow("carriage returns, pieces of %d", size) << carriageReturns << size << QString();
+            QTest::addRow("never closed, pieces of %d", size)
+                << unclosed << size << "Line 3 opens a quoted field that is never closed.";
+        }
+    }
+
+    void piecesReadAsTheWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, size);
+        QFETCH(QString, error);
+        qsizetype at = 0;
+        CsvText::Reader reader([&] {
+            const QString piece = text.mid(at, size);
+            at += size;
+            return piece;
+        });
+        CsvText::Record record;
+        CsvText::Table pieces;
+        while (reader.next(record)) {
+            pieces.records.push_back(record);
+        }
+        QCOMPARE(reader.error(), error);
+        const CsvText::Table whole = CsvText::read(text);
+        QCOMPARE(whole.error, error);
+        if (!error.isEmpty()) {
+            return;
+        }
+        QVERIFY(whole.records.size() >= 3);
+        QCOMPARE(pieces.records.size(), whole.records.size());
+        for (size_t index = 0; index < whole.records.size(); ++index) {
+            QCOMPARE(pieces.records[index].fields, whole.records[index].fields);
+            QCOMPARE(pieces.records[index].line, whole.records[index].line);
+        }
+    }
+
+    // The whole text as the reader gives it: blank lines left out, quotes undone, line ends inside quotes as LF.
+    void wholeTextReadsAsWritten()
+    {
+        const CsvText::Table table =
+            CsvText::read("LASTNAME;FIRSTNAME;COMMENTS\r\n\r\nLee;\"A;nn\";\"say \"\"hi\"\"\r\n"
+                          "there\"\rEk;Bo;\"\"\"\"\nOdd;;x\r\n\"last\";\"\"");
+        QVERIFY(table.error.isEmpty());
+        QCOMPARE(table.records.size(), size_t(5));
+        QCOMPARE(table.records[1].fields, QStringList({"Lee", "A;nn", "say \"hi\"\nthere"}));
+        QCOMPARE(table.records[1].line, 3);
+        QCOMPARE(table.records[2].fields, QStringList({"Ek", "Bo", "\""}));
+        QCOMPARE(table.records[2].line, 5);
+        QCOMPARE(table.records[4].fields, QStringList({"last", ""}));
+    }
+
+    // A file of many blocks is read a piece at a time in each encoding: characters and line ends cut by a block's
+    // end come out whole in every row, and a fault at the very end still leaves the book as it was.
+    void largeFileReadInPieces_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<bool>("brokenEnd");
+        QTest::newRow("UTF-8") << "UTF-8" << false;
+        QTest::newRow("Windows-1252") << "Windows-1252" << false;
+        QTest::newRow("UTF-16") << "UTF-16" << false;
+        QTest::newRow("quote never closed at the end") << "UTF-8" << true;
+    }
+
+    void largeFileReadInPieces()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(bool, brokenEnd);
+        constexpr int rows = 70000;
+        QString text = "LASTNAME,FIRSTNAME,COMMENTS\r\n";
+        for (int row = 0; row < rows; ++row) {
+            text += QStringLiteral("L%1,Jörg,\"Straße \"\"ü\"\"\r\nline %1\"\r\n").arg(row);
+        }
+        if (brokenEnd) {
+            text += "Ek,\"Bo\r\n";
+        }
+        QByteArray bytes = text.toUtf8();
+        // Blanks after a header do not change it; enough of them put a letter's second byte first in the second block.
+        constexpr qsizetype block = 1024 * 1024;
+        while (encoding == "UTF-8" && (quint8(bytes[block]) & 0xC0) != 0x80) {
+            text.insert(text.indexOf(u'\r'), u' ');
+            bytes = text.toUtf8();
+        }
+        if (encoding == "Windows-1252") {
+            bytes = text.toLatin1(); // the same bytes for these letters
+        } else if (encoding == "UTF-16") {
+            QStringEncoder utf16(QStringEncoder::Utf16LE);
+            bytes = "\xFF\xFE" + QByteArray(utf16(text));
+        }
+        QVERIFY(bytes.size() > 2 * 1024 * 1024);
+        m_folder->writeFile("big.csv", bytes);
+        const ExchangeReport report =
+            AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("big.csv"));
+        if (brokenEnd) {
+            QVERIFY2(report.error.contains("Line 140002 opens a quoted field that is never closed"),
+                     qPrintable(report.error));
+            QCOMPARE(m_folder->count("Addresses"), 0);
+            return;
+        }
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, rows);
+        QCOMPARE(m_folder->count("Addresses", "FIRSTNAME = 'Jörg' AND COMMENTS = 'Straße \"ü\"' || char(10) || "
+                                              "'line ' || substr(LASTNAME, 2)"),
+                 rows);
     }
 };
 

@@ -62,6 +62,43 @@ private slots:
         QCOMPARE(folder.count("ScheduleDetail", "ScheduleBeginTime = '9:15 Am' AND ScheduleEvent = 'Meeting'"), 2);
     }
 
+    // --skip-duplicates leaves out the addresses the book already holds and names them; without it an import adds
+    // every address again, as it always has.
+    void skipDuplicatesLeavesOutWhatTheBookHolds_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("vCard") << "import-vcard"
+                               << QByteArray("BEGIN:VCARD\nN:Lee;Ann;;;\nEMAIL:ann@example.com\nEND:VCARD\n")
+                               << "card 1 (Ann Lee)";
+        QTest::newRow("CSV") << "import-csv" << QByteArray("LASTNAME,FIRSTNAME,ADEMAIL1\r\nLee,Ann,ann@example.com\r\n")
+                             << "line 2 (Ann Lee)";
+    }
+
+    void skipDuplicatesLeavesOutWhatTheBookHolds()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, label);
+        TestFolder folder;
+        folder.addRow("AddrBook", {{"AddrBookName", "Friends"}});
+        folder.addRow(
+            "Addresses",
+            {{"ADBOOKID", "Friends"}, {"LASTNAME", "Lee"}, {"FIRSTNAME", "Ann"}, {"ADEMAIL1", "ann@example.com"}});
+        folder.writeFile("in", file);
+        const QStringList arguments{folder.path(), command, folder.filePath("in"), "--book", "Friends"};
+        const Run skipped = run(arguments + QStringList{"--skip-duplicates"});
+        QCOMPARE(skipped.status, 0);
+        QCOMPARE(skipped.out, "0 written.\n1 already in the book, not added again:\n  " + label + "\n");
+        QCOMPARE(folder.count("Addresses"), 1);
+        const Run added = run(arguments);
+        QCOMPARE(added.status, 0);
+        QCOMPARE(added.out, QStringLiteral("1 written.\n"));
+        QCOMPARE(folder.count("Addresses", "LASTNAME = 'Lee' AND FIRSTNAME = 'Ann' AND ADEMAIL1 = 'ann@example.com'"),
+                 2);
+    }
+
     void failuresSayWhyAndExitNonZero_data()
     {
         QTest::addColumn<QStringList>("arguments");

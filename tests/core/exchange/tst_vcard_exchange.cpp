@@ -566,6 +566,53 @@ print(json.dumps({'size': len(v), 'head': v[:4].hex()}))
         QVERIFY(!report.ok());
         QCOMPARE(m_folder->readFile("out.vcf"), QByteArray("previous"));
     }
+
+    // The same file imported twice: every card is added again, unless the cards the book already holds are skipped,
+    // each named in the report.
+    void importingTwiceSkipsWhatTheBookHolds_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<QString>("people");
+        QTest::addColumn<QStringList>("already");
+        const QString once = "Ann Lee ann@example.com|Bo Ek -";
+        QTest::newRow("added again") << false << once + '|' + once << QStringList();
+        QTest::newRow("skipped") << true << once << QStringList{"card 1 (Ann Lee)", "card 2 (Bo Ek)"};
+    }
+
+    void importingTwiceSkipsWhatTheBookHolds()
+    {
+        QFETCH(bool, skip);
+        QFETCH(QString, people);
+        QFETCH(QStringList, already);
+        m_folder->writeFile("in.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;;\nEMAIL:ann@example.com\nEND:VCARD\n"
+                                      "BEGIN:VCARD\nVERSION:3.0\nN:Ek;Bo;;;\nTEL;TYPE=CELL:555-610-2004\nEND:VCARD\n");
+        const QString path = m_folder->filePath("in.vcf");
+        const auto duplicates = skip ? AddressExchange::Duplicates::Skip : AddressExchange::Duplicates::Add;
+        QVERIFY(AddressExchange::importVCard(connection(), "Friends", path, duplicates).ok());
+        const ExchangeReport report = AddressExchange::importVCard(connection(), "Friends", path, duplicates);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 2 - int(already.size()));
+        QCOMPARE(report.already, already);
+        QCOMPARE(m_folder
+                     ->scalar("SELECT group_concat(person, '|') FROM (SELECT FIRSTNAME || ' ' || LASTNAME || ' ' || "
+                              "IFNULL(ADEMAIL1, '-') AS person FROM Addresses ORDER BY ID)")
+                     .toString(),
+                 people);
+    }
+
+    // A book's own export, read back into it, finds every address already there: the card carries the values
+    // as they are stored.
+    void ownExportIsFoundInTheBook()
+    {
+        addMary();
+        const QString path = m_folder->filePath("out.vcf");
+        QVERIFY(AddressExchange::exportVCard(connection(), "Friends", path, VCardMapping::Version::V40).ok());
+        const ExchangeReport report =
+            AddressExchange::importVCard(connection(), "Friends", path, AddressExchange::Duplicates::Skip);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.already, QStringList{"card 1 (Mary, Ann O'Brien; Jr)"});
+        QCOMPARE(addresses(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVCardExchange)

@@ -7,6 +7,7 @@
 #include "ui/exchange/Exchange.h"
 #include "ui/frame/AddrBook.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -93,6 +94,43 @@ private slots:
             GuiFixture::click(&window, "TRunBtn");
         });
         QCOMPARE(m_f->folder.count("Addresses", "LASTNAME = 'Ek' AND FIRSTNAME = 'Bo'"), 1);
+    }
+
+    // Importing a file again skips the cards the book already holds, as the check box offers by default, and the
+    // summary names them; unchecked, every card is added again. A schedule import does not offer it.
+    void reimportSkipsCardsAlreadyInTheBook_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("checked") << true << "0 written.\n1 already in the book, not added again:\n  card 1 (Ann Lee)"
+                                 << 1;
+        QTest::newRow("unchecked") << false << "1 written." << 2;
+    }
+
+    void reimportSkipsCardsAlreadyInTheBook()
+    {
+        QFETCH(bool, skip);
+        QFETCH(QString, summary);
+        QFETCH(int, rows);
+        m_f->folder.writeFile("in.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;;\nEND:VCARD\n");
+        runMenu("Import1", [&](TExchange1& window) {
+            auto* box = window.findChild<QCheckBox*>("CHKSKIPKNOWN");
+            QVERIFY(box);
+            QCOMPARE(box->text(), "Skip cards already in the book");
+            QVERIFY(box->isChecked());
+            QVERIFY(box->isVisibleTo(&window));
+            choose(&window, "CMBFORMAT", "iCalendar (.ics)");
+            QVERIFY(!box->isVisibleTo(&window));
+            choose(&window, "CMBFORMAT", "vCard (.vcf), versions 2.1, 3.0 and 4.0");
+            choose(&window, "CMBTARGET", "Friends");
+            box->setChecked(skip);
+            typeInto(&window, "EDTFILE", m_f->folder.filePath("in.vcf"));
+            GuiFixture::click(&window, "TRunBtn");
+        });
+        QCOMPARE(Prompts::shown(), QStringList{summary});
+        QCOMPARE(m_f->folder.count("Addresses", "ADBOOKID = 'Friends' AND LASTNAME = 'Lee' AND FIRSTNAME = 'Ann'"),
+                 rows);
     }
 
     // A file that cannot be read: the error box says why and nothing is written.
