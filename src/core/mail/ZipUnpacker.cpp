@@ -452,8 +452,10 @@ QString folderFor(const QString& path)
     return trimmed.left(slash) + u'/' + name.left(name.indexOf(u'.'));
 }
 
-Result unpack(const QString& zipPath, const QString& folder, const Limits& limits, const Progress& progress,
-              const Cancelled& cancelled)
+namespace {
+
+// Opens ZIP_PATH and checks it against LIMITS; THEN works on the archive and members of a zip that passed.
+template <typename Then> Result whenOpened(const QString& zipPath, const Limits& limits, const Then& then)
 {
     Archive archive;
     std::vector<Member> members;
@@ -461,31 +463,37 @@ Result unpack(const QString& zipPath, const QString& folder, const Limits& limit
     if (!refused.isEmpty()) {
         return {{}, refused, {}};
     }
-    return unpackInto(archive.get(), zipPath, members, folder, limits, progress, cancelled);
+    return then(archive.get(), members);
+}
+
+} // namespace
+
+Result unpack(const QString& zipPath, const QString& folder, const Limits& limits, const Progress& progress,
+              const Cancelled& cancelled)
+{
+    return whenOpened(zipPath, limits, [&](zip_t* archive, const std::vector<Member>& members) {
+        return unpackInto(archive, zipPath, members, folder, limits, progress, cancelled);
+    });
 }
 
 Result unpackReceived(const QString& zipPath, const Limits& limits, const Progress& progress,
                       const Cancelled& cancelled)
 {
-    Archive archive;
-    std::vector<Member> members;
-    const QString refused = openChecked(zipPath, limits, archive, members);
-    if (!refused.isEmpty()) {
-        return {{}, refused, {}};
-    }
-    const QString base = ownFolderFor(zipPath);
-    for (int number = 1;; ++number) {
-        const QString folder = number == 1 ? base : base + QStringLiteral(" (%1)").arg(number);
-        if (holdsUnpacking(archive.get(), members, folder)) {
-            if (progress) {
-                progress(1.0);
+    return whenOpened(zipPath, limits, [&](zip_t* archive, const std::vector<Member>& members) {
+        const QString base = ownFolderFor(zipPath);
+        for (int number = 1;; ++number) {
+            const QString folder = number == 1 ? base : base + QStringLiteral(" (%1)").arg(number);
+            if (holdsUnpacking(archive, members, folder)) {
+                if (progress) {
+                    progress(1.0);
+                }
+                return Result{fileNames(folder), {}, folder};
             }
-            return {fileNames(folder), {}, folder};
+            if (isFreeFolder(folder)) {
+                return unpackInto(archive, zipPath, members, folder, limits, progress, cancelled);
+            }
         }
-        if (isFreeFolder(folder)) {
-            return unpackInto(archive.get(), zipPath, members, folder, limits, progress, cancelled);
-        }
-    }
+    });
 }
 
 QStringList fileNames(const QString& folder)
