@@ -1,13 +1,15 @@
 // bench_exchange FOLDER: exports every address of the large database to one vCard file and imports that file
 // into an empty database, against the raw limit: the same rows read straight through the SQLite API and
 // inserted into an empty database in one transaction. The formats' own work counts on our side. It also prints how
-// much the process grew while importing the vCard file, and the same file's addresses as CSV.
+// much the process grew while importing the vCard file, the same file's addresses as CSV, and every schedule entry
+// exported to one iCalendar file and imported into one schedule.
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
 
 #include "DatabaseSetup.h"
 #include "core/exchange/AddressExchange.h"
+#include "core/exchange/ScheduleExchange.h"
 #include "core/storage/ConnectionText.h"
 #include "core/storage/Schema.h"
 
@@ -17,6 +19,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <vector>
@@ -39,8 +43,17 @@ QString emptyDatabase(const QString& folder)
     sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")).toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "INSERT INTO AddrBook (AddrBookName) VALUES ('Imported')", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO Schedule (ScheduleName) VALUES ('Imported')", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return BaseConnectionString(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")), folder);
+}
+
+// How much the process grew while WORK ran. Memory an earlier run freed but the allocator kept is given back
+// first, so that it cannot hide this run's growth.
+double importPeakMegabytes(const std::function<void()>& work)
+{
+    malloc_trim(0);
+    return bench::peakMegabytesOf(work);
 }
 
 QStringList quotedColumns()
@@ -116,16 +129,29 @@ int main(int argc, char* argv[])
     int copied = 0;
     double importPeak = 0; // megabytes the process grew by while importing, the most of all runs
     QString failure;
-    // A CSV import reads and stores a row at a time: its peak must not grow with the file. It runs first, so that
-    // no memory the vCard runs freed hides its growth.
+    // A CSV import reads and stores a row at a time: its peak must not grow with the file.
     const QString csv = work.filePath(QStringLiteral("all.csv"));
     failure += AddressExchange::exportCsv(source, {}, csv).error;
     const QString csvTarget = emptyDatabase(work.filePath(QStringLiteral("csv")));
     int csvImported = 0;
-    const double csvPeak = bench::peakMegabytesOf([&] {
+    const double csvPeak = importPeakMegabytes([&] {
         const ExchangeReport report = AddressExchange::importCsv(csvTarget, kBook, csv);
         csvImported = report.written;
         failure += report.error;
+    });
+    // An iCalendar import, like the others, must not hold the whole file or all its events at once.
+    const QString ics = work.filePath(QStringLiteral("all.ics"));
+    const ExchangeReport icsExport = ScheduleExchange::exportIcs(source, {}, ics);
+    failure += icsExport.error;
+    const QString icsTarget = emptyDatabase(work.filePath(QStringLiteral("ics")));
+    int icsImported = 0;
+    double icsMilliseconds = 0;
+    const double icsPeak = importPeakMegabytes([&] {
+        icsMilliseconds = bench::millisecondsOf([&] {
+            const ExchangeReport report = ScheduleExchange::importIcs(icsTarget, kBook, ics);
+            icsImported = report.written;
+            failure += report.error;
+        });
     });
     // The empty databases are laid down before each timing, so that both sides time only their own work.
     for (int run = 0; run < kRuns; ++run) {
@@ -138,7 +164,7 @@ int main(int argc, char* argv[])
         failure += report.error;
         // The peak is taken outside the timing, so that reading it costs the import nothing.
         double milliseconds = 0;
-        const double peak = bench::peakMegabytesOf([&] {
+        const double peak = importPeakMegabytes([&] {
             milliseconds = bench::millisecondsOf([&] { report = AddressExchange::importVCard(target, kBook, file); });
         });
         imports.push_back(milliseconds);
@@ -152,9 +178,10 @@ int main(int argc, char* argv[])
             [&] { copied = copyRaw(raw, QDir(rawFolder).filePath(QStringLiteral("Tolvamer.Mdb"))); }));
     }
     sqlite3_close(raw);
-    if (!failure.isEmpty() || exported != copied || imported != copied || csvImported != copied) {
+    if (!failure.isEmpty() || exported != copied || imported != copied || csvImported != copied ||
+        icsImported != icsExport.written) {
         out << "the exchange failed: " << failure << " (" << exported << " exported, " << imported << " imported, "
-            << copied << " rows)\n";
+            << copied << " rows, " << icsExport.written << " events exported, " << icsImported << " imported)\n";
         return 1;
     }
     for (std::vector<double>* times : {&exports, &imports, &ours, &raws}) {
@@ -167,6 +194,8 @@ int main(int argc, char* argv[])
     out << "vCard import median " << QString::number(imports[imports.size() / 2], 'f', 1) << " ms\n";
     out << "vCard import peak memory " << QString::number(importPeak, 'f', 0) << " MB\n";
     out << "CSV import peak memory " << QString::number(csvPeak, 'f', 0) << " MB\n";
+    out << "iCalendar events " << icsImported << ", import " << QString::number(icsMilliseconds, 'f', 1) << " ms\n";
+    out << "iCalendar import peak memory " << QString::number(icsPeak, 'f', 0) << " MB\n";
     out << "export and import median " << QString::number(oursMedian, 'f', 1) << " ms\n";
     out << "raw read and insert median " << QString::number(rawMedian, 'f', 1) << " ms\n";
     out << "ratio " << QString::number(oursMedian / rawMedian, 'f', 2) << "\n";

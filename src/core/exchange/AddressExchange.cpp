@@ -110,41 +110,40 @@ bool gatherKnown(AddressTable& table, const QString& book, KnownAddresses& known
     });
 }
 
-// Leaves out of ADDRESSES those BOOK already holds, naming each in the report. False with the table's error.
-bool leaveOutKnown(AddressTable& table, const QString& book, std::vector<ImportedAddress>& addresses,
-                   ExchangeReport& report)
+// Opens BOOK for an import and begins its one transaction, with the addresses it holds when duplicates are skipped.
+// False with the report's error set.
+bool beginImport(AddressTable& table, QString& book, KnownAddresses* known, ExchangeReport& report)
 {
-    KnownAddresses known;
-    if (!gatherKnown(table, book, known)) {
+    if (!openBook(table, book, report, true)) {
         return false;
     }
-    size_t kept = 0;
-    for (size_t index = 0; index < addresses.size(); ++index) {
-        if (known.contains(addresses[index].values)) {
-            report.already << addresses[index].label;
-        } else if (kept++ != index) {
-            addresses[kept - 1] = std::move(addresses[index]);
-        }
+    if ((known && !gatherKnown(table, book, *known)) || !table.begin(book)) {
+        report.error = table.error();
+        return false;
     }
-    addresses.resize(kept);
     return true;
 }
 
-// Stores ADDRESSES in BOOK; the report ends with what the file held that no column took.
-ExchangeReport store(const QString& connectionText, QString book, std::vector<ImportedAddress>& addresses,
-                     ExchangeReport report, const NotImported& notImported, Duplicates duplicates)
+// Stores ADDRESS, or names it in the report when KNOWN holds it already. False with the table's error.
+bool addImported(AddressTable& table, ImportedAddress& address, const KnownAddresses* known, ExchangeReport& report)
 {
-    AddressTable table(connectionText);
-    if (!openBook(table, book, report, true)) {
-        return ExchangeReport::failure(report.error);
+    if (known && known->contains(address.values)) {
+        report.already << address.label;
+        return true;
     }
-    if (duplicates == Duplicates::Skip && !leaveOutKnown(table, book, addresses, report)) {
+    if (!table.add(address, report.notes)) {
+        return false;
+    }
+    ++report.written;
+    return true;
+}
+
+// Keeps what an import stored; the report ends with what the file held that no column took.
+ExchangeReport finishImport(AddressTable& table, ExchangeReport report, const NotImported& notImported)
+{
+    if (!table.end(true)) {
         return ExchangeReport::failure(table.error());
     }
-    if (!table.insert(book, addresses, report.notes)) {
-        return ExchangeReport::failure(table.error());
-    }
-    report.written = int(addresses.size());
     if (!notImported.isEmpty()) {
         report.notes << notImported.line();
     }
@@ -199,36 +198,47 @@ ExchangeReport exportCsv(const QString& connectionText, const QString& book, con
                      });
 }
 
+// Each card is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
+// one transaction is taken back when a later part of the file cannot be read.
 ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
                            Duplicates duplicates)
 {
-    QString error;
-    const QByteArray bytes = ExchangeFile::readText(path, error);
+    ExchangeFile::TextFile file;
+    const QString error = file.open(path);
     if (!error.isEmpty()) {
         return ExchangeReport::failure(error);
     }
-    VCardReader reader;
+    AddressTable table(connectionText);
     ExchangeReport report;
-    std::vector<ImportedAddress> addresses;
-    // Room for every card at once: growing a vector of many addresses would move them all time and again.
-    addresses.reserve(size_t(bytes.count("BEGIN:VCARD")));
+    QString target = book;
+    KnownAddresses gathered;
+    KnownAddresses* const known = duplicates == Duplicates::Skip ? &gathered : nullptr;
+    if (!beginImport(table, target, known, report)) {
+        return ExchangeReport::failure(report.error);
+    }
+    VCardReader reader;
     NotImported notImported;
     int number = 0;
-    // Each card becomes an address as soon as it is read; nothing is stored unless the whole file reads.
-    const bool read = reader.readEach(bytes, [&](const VCard& card) {
+    bool stored = true;
+    const auto take = [&](const VCard& card) {
         ImportedAddress address;
         QString why;
-        if (VCardMapping::toAddress(card, ++number, address, why, report.notes, &notImported)) {
-            addresses.push_back(std::move(address));
-        } else {
+        if (!VCardMapping::toAddress(card, ++number, address, why, report.notes, &notImported)) {
             report.skipped << why;
+            return true;
         }
-        return true;
-    });
-    if (!read) {
-        return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, reader.error()));
+        stored = addImported(table, address, known, report);
+        return stored;
+    };
+    const bool read = reader.readEach([&file] { return file.nextBytes(); }, take);
+    if (!stored) {
+        return ExchangeReport::failure(table.error());
     }
-    return store(connectionText, book, addresses, report, notImported, duplicates);
+    const QString unread = file.error().isEmpty() ? reader.error() : file.error();
+    if (!read || !unread.isEmpty()) {
+        return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, unread));
+    }
+    return finishImport(table, report, notImported);
 }
 
 // Each row is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
@@ -250,11 +260,10 @@ ExchangeReport importCsv(const QString& connectionText, const QString& book, con
     AddressTable table(connectionText);
     ExchangeReport report;
     QString target = book;
-    KnownAddresses known;
-    const bool skip = duplicates == Duplicates::Skip;
-    if (!openBook(table, target, report, true) || (skip && !gatherKnown(table, target, known)) ||
-        !table.begin(target)) {
-        return ExchangeReport::failure(report.ok() ? table.error() : report.error);
+    KnownAddresses gathered;
+    KnownAddresses* const known = duplicates == Duplicates::Skip ? &gathered : nullptr;
+    if (!beginImport(table, target, known, report)) {
+        return ExchangeReport::failure(report.error);
     }
     NotImported notImported;
     CsvText::Record record;
@@ -263,11 +272,7 @@ ExchangeReport importCsv(const QString& connectionText, const QString& book, con
         QString why;
         if (!CsvMapping::toAddress(record, header.fields, columns, address, why, report.notes, &notImported)) {
             report.skipped << why;
-        } else if (skip && known.contains(address.values)) {
-            report.already << address.label;
-        } else if (table.add(address, report.notes)) {
-            ++report.written;
-        } else {
+        } else if (!addImported(table, address, known, report)) {
             return ExchangeReport::failure(table.error());
         }
     }
@@ -275,13 +280,7 @@ ExchangeReport importCsv(const QString& connectionText, const QString& book, con
     if (!unread.isEmpty()) {
         return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, unread));
     }
-    if (!table.end(true)) {
-        return ExchangeReport::failure(table.error());
-    }
-    if (!notImported.isEmpty()) {
-        report.notes << notImported.line();
-    }
-    return report;
+    return finishImport(table, report, notImported);
 }
 
 // Only the rows shown are kept, so that choosing a large file costs no more memory than importing it.

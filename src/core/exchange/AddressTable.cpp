@@ -230,13 +230,17 @@ bool AddressTable::forEach(const QString& book, const std::function<bool(const A
     return rows.error().isEmpty() || fail(rows.error());
 }
 
-QString AddressTable::savePicture(const ImportedAddress& address, QStringList& written, QStringList& notes)
+QString AddressTable::savePicture(const ImportedAddress& address, QStringList& written, QString& madeFolder,
+                                  QStringList& notes)
 {
     const QDir folder(QFileInfo(m_connection->path()).absoluteDir().filePath(kPictureFolder));
-    if (!folder.exists() && !QDir().mkpath(folder.path())) {
-        notes << QStringLiteral("%1: the picture was dropped: the folder %2 cannot be made.")
-                     .arg(address.label, folder.path());
-        return {};
+    if (!folder.exists()) {
+        if (!QDir().mkpath(folder.path())) {
+            notes << QStringLiteral("%1: the picture was dropped: the folder %2 cannot be made.")
+                         .arg(address.label, folder.path());
+            return {};
+        }
+        madeFolder = folder.path();
     }
     const QString base = pictureBaseName(address.values);
     QString path = folder.filePath(QStringLiteral("%1.%2").arg(base, address.pictureSuffix));
@@ -290,6 +294,7 @@ struct AddressTable::Batch
     std::vector<const schema::Column*> kinds;
     std::vector<QByteArray> texts; // the row's texts, bound without a copy
     QStringList pictures;
+    QString madeFolder; // the pictures' folder, when this transaction made it
 };
 
 bool AddressTable::begin(const QString& book)
@@ -306,7 +311,8 @@ bool AddressTable::add(ImportedAddress& address, QStringList& notes)
 {
     Batch& batch = *m_batch;
     if (!address.picture.isEmpty()) {
-        address.values.insert(QStringLiteral("PicturePath"), savePicture(address, batch.pictures, notes));
+        address.values.insert(QStringLiteral("PicturePath"),
+                              savePicture(address, batch.pictures, batch.madeFolder, notes));
         if (!m_error.isEmpty()) {
             const QString failure = m_error;
             end(false);
@@ -332,6 +338,7 @@ bool AddressTable::end(bool keep)
         return false;
     }
     const QStringList pictures = m_batch->pictures;
+    const QString madeFolder = m_batch->madeFolder;
     m_batch.reset(); // the statement is finished before the transaction ends
     QString failure = keep ? m_connection->execute(QStringLiteral("COMMIT")) : QString();
     if (keep && failure.isEmpty()) {
@@ -341,18 +348,8 @@ bool AddressTable::end(bool keep)
     for (const QString& path : pictures) {
         QFile::remove(path);
     }
+    if (!madeFolder.isEmpty()) {
+        QDir().rmdir(madeFolder);
+    }
     return failure.isEmpty() || fail(failure);
-}
-
-bool AddressTable::insert(const QString& book, std::vector<ImportedAddress>& addresses, QStringList& notes)
-{
-    if (!begin(book)) {
-        return false;
-    }
-    for (ImportedAddress& address : addresses) {
-        if (!add(address, notes)) {
-            return false;
-        }
-    }
-    return end(true);
 }

@@ -56,14 +56,11 @@ public:
     // reading fails.
     bool forEach(const QString& book, const std::function<bool(const AddressValues&)>& visit);
 
-    // Stores ADDRESSES in BOOK in one transaction, stamping both dates with now and saving each picture
-    // in the "Pictures" folder beside the database. Everything or nothing: on failure no row is added, no
-    // picture stays on disk, and error() tells why. Values a column cannot hold are left empty and noted.
-    bool insert(const QString& book, std::vector<ImportedAddress>& addresses, QStringList& notes);
-
-    // The same, one address at a time, so that an import need not hold them all: begin() starts the transaction,
-    // add() stores one address, end(true) keeps them all. end(false), a failure of add(), or the table's end
-    // before end(true) takes back every row and picture.
+    // Stores addresses in BOOK one at a time in one transaction, so that an import need not hold them all, stamping
+    // both dates with now and saving each picture in the "Pictures" folder beside the database. begin() starts the
+    // transaction, add() stores one address, end(true) keeps them all. Everything or nothing: end(false), a failure
+    // of add(), or the table's end before end(true) takes back every row and picture, and error() tells why. Values
+    // a column cannot hold are left empty and noted.
     bool begin(const QString& book);
     bool add(ImportedAddress& address, QStringList& notes);
     bool end(bool keep);
@@ -72,7 +69,7 @@ private:
     struct Batch;
 
     bool fail(const QString& message);
-    QString savePicture(const ImportedAddress& address, QStringList& written, QStringList& notes);
+    QString savePicture(const ImportedAddress& address, QStringList& written, QString& madeFolder, QStringList& notes);
 
     std::shared_ptr<DatabaseConnection> m_connection;
     std::unique_ptr<Batch> m_batch; // while begin() has started a transaction

@@ -23,17 +23,6 @@ bool isBinaryByte(char c)
     return byte < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f';
 }
 
-// Windows address books may write UTF-16 with its byte-order mark; the readers take UTF-8.
-QByteArray asUtf8(const QByteArray& bytes)
-{
-    const bool little = bytes.startsWith("\xFF\xFE");
-    if (!little && !bytes.startsWith("\xFE\xFF")) {
-        return bytes;
-    }
-    QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-    return QString(decoder(bytes.mid(2))).toUtf8();
-}
-
 } // namespace
 
 qsizetype binaryOffset(const QByteArray& bytes)
@@ -75,22 +64,6 @@ QString binaryError(const QString& path, qint64 offset)
 
 } // namespace
 
-QByteArray readText(const QString& path, QString& error)
-{
-    QFile file(path);
-    error = openChecked(file);
-    if (!error.isEmpty()) {
-        return {};
-    }
-    QByteArray bytes = asUtf8(file.readAll());
-    const qsizetype binary = binaryOffset(bytes);
-    if (binary >= 0) {
-        error = binaryError(path, binary);
-        return {};
-    }
-    return bytes;
-}
-
 QString TextFile::open(const QString& path)
 {
     m_file.setFileName(path);
@@ -117,7 +90,7 @@ QString TextFile::scan()
         if (block.isEmpty()) {
             return QStringLiteral("The file %1 cannot be read: %2").arg(m_file.fileName(), m_file.errorString());
         }
-        // Decoding finds whether the text is UTF-8; UTF-16 is looked at as the UTF-8 it becomes, as readText() does.
+        // Decoding finds whether the text is UTF-8; UTF-16 is looked at as the UTF-8 it becomes.
         const QString decodedBlock = check(block);
         const QByteArray text = utf16 ? decodedBlock.toUtf8() : block;
         const qsizetype binary = binaryOffset(text);
@@ -132,15 +105,44 @@ QString TextFile::scan()
     return {};
 }
 
+void TextFile::restart()
+{
+    if (m_error.isEmpty()) {
+        m_decoder = QStringDecoder(m_encoding);
+        m_file.seek(m_start);
+    }
+}
+
+QByteArray TextFile::nextBlock()
+{
+    if (!m_error.isEmpty() || m_file.atEnd()) {
+        return {};
+    }
+    const QByteArray block = m_file.read(kBlockBytes);
+    if (block.isEmpty()) {
+        m_error = QStringLiteral("The file %1 cannot be read: %2").arg(m_file.fileName(), m_file.errorString());
+    }
+    return block;
+}
+
 QString TextFile::next()
 {
-    while (m_error.isEmpty() && !m_file.atEnd()) {
-        const QByteArray block = m_file.read(kBlockBytes);
-        if (block.isEmpty()) {
-            m_error = QStringLiteral("The file %1 cannot be read: %2").arg(m_file.fileName(), m_file.errorString());
-            break;
-        }
+    for (QByteArray block = nextBlock(); !block.isEmpty(); block = nextBlock()) {
         const QString text = m_cp1252 ? cp1252::decode(block) : QString(m_decoder(block));
+        if (!text.isEmpty()) {
+            return text;
+        }
+    }
+    return {};
+}
+
+QByteArray TextFile::nextBytes()
+{
+    for (QByteArray block = nextBlock(); !block.isEmpty(); block = nextBlock()) {
+        if (m_encoding == QStringDecoder::Utf8) {
+            return block;
+        }
+        const QByteArray text = QString(m_decoder(block)).toUtf8();
         if (!text.isEmpty()) {
             return text;
         }

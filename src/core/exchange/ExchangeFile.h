@@ -13,13 +13,9 @@ namespace ExchangeFile {
 // Files larger than this are refused before they are read.
 constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 
-// The whole file; on failure an empty array and a message that names the file and says what is wrong
-// (missing, unreadable, too large, or holding binary data).
-QByteArray readText(const QString& path, QString& error);
-
 // A text file read a piece at a time, for a reader that never needs it whole: UTF-16 with its byte-order mark,
-// UTF-8, or Windows-1252 when it is not UTF-8. open() reads it through once first, keeping nothing, and refuses
-// what readText() refuses.
+// UTF-8, or Windows-1252 when it is not UTF-8. open() reads it through once first, keeping nothing, and refuses it
+// with a message that names the file and says what is wrong: missing, unreadable, too large, or holding binary data.
 class TextFile
 {
 public:
@@ -27,11 +23,17 @@ public:
     QString open(const QString& path);
     // The next piece of the text; empty at its end, or when reading fails (error() then says why).
     QString next();
+    // The same as bytes, for a reader that decodes values by their own charset: the file's bytes, or UTF-8 when the
+    // file is UTF-16.
+    QByteArray nextBytes();
+    // Reads the text again from its beginning, for a reader that goes through it twice.
+    void restart();
     QString error() const { return m_error; }
     QString fileName() const { return m_file.fileName(); }
 
 private:
     QString scan();
+    QByteArray nextBlock();
 
     QFile m_file;
     QStringDecoder::Encoding m_encoding = QStringDecoder::Utf8;

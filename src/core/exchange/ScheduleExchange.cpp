@@ -1,5 +1,6 @@
 #include "core/exchange/ScheduleExchange.h"
 
+#include "core/exchange/CalendarText.h"
 #include "core/exchange/ExchangeFile.h"
 #include "core/exchange/SchedulePlacement.h"
 #include "core/schedules/TimeSlots.h"
@@ -13,6 +14,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ScheduleExchange {
@@ -171,27 +173,6 @@ QString errorsOf(icalcomponent* component, bool& fatal)
     return errors.join(QStringLiteral("; "));
 }
 
-// Why BYTES give libical no calendar, by the line that is missing: a file without BEGIN:VCALENDAR is no
-// calendar at all, one whose calendar never ends was cut short.
-QString missingCalendarLine(QByteArrayView bytes)
-{
-    int begins = 0;
-    int ends = 0;
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end;
-        const QByteArrayView line = bytes.sliced(start, end - start).trimmed();
-        begins += line.compare("BEGIN:VCALENDAR", Qt::CaseInsensitive) == 0 ? 1 : 0;
-        ends += line.compare("END:VCALENDAR", Qt::CaseInsensitive) == 0 ? 1 : 0;
-        start = end + 1;
-    }
-    if (begins == 0) {
-        return QStringLiteral("it is not an iCalendar file (no BEGIN:VCALENDAR).");
-    }
-    return ends < begins ? QStringLiteral("its calendar has no END:VCALENDAR; the file may have been cut short.")
-                         : QStringLiteral("its calendar is not complete: a BEGIN line has no END line.");
-}
-
 // A time of the file as a local time of this computer: UTC and zoned times are converted, floating ones
 // are taken as they stand.
 QDateTime localTime(icaltimetype time)
@@ -245,7 +226,7 @@ QString eventText(icalcomponent* event)
 
 struct ImportState
 {
-    std::vector<Entry> entries;
+    std::vector<Entry> entries; // the slots of the event read last
     QSet<QString> taken;
     ExchangeReport report;
 };
@@ -297,14 +278,6 @@ void importEvent(icalcomponent* event, int number, ImportState& state)
     }
 }
 
-void collectEvents(icalcomponent* calendar, ImportState& state, int& number)
-{
-    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        importEvent(event, ++number, state);
-    }
-}
-
 // The slots the schedule's entries already begin in, so that all-day events find free ones.
 QSet<QString> takenSlots(DatabaseConnection& db, const QString& schedule)
 {
@@ -318,51 +291,132 @@ QSet<QString> takenSlots(DatabaseConnection& db, const QString& schedule)
     return taken;
 }
 
-QString insertEntries(DatabaseConnection& db, const QString& schedule, const std::vector<Entry>& entries)
+// Adds entries to a schedule in one transaction, begun with the first entry: nothing is kept unless end(true) is
+// reached. Each call gives an error text, empty on success.
+class EntryWriter
 {
-    QString failure = db.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!failure.isEmpty()) {
+public:
+    EntryWriter(DatabaseConnection& db, const QString& schedule)
+        : m_db(db)
+        , m_schedule(schedule)
+        , m_now(dateTimeText(Clock::now()))
+    {
+    }
+    ~EntryWriter() { end(false); }
+
+    QString add(const Entry& entry)
+    {
+        if (!m_add) {
+            const QString failure = m_db.execute(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!failure.isEmpty()) {
+                return failure;
+            }
+            m_add.emplace(m_db, QStringLiteral("INSERT INTO ScheduleDetail (ScheduleName, ScheduleDate, "
+                                               "ScheduleBeginTime, ScheduleEndTime, ScheduleDateTimeDisp, "
+                                               "ScheduleEvent, EventBkStrClr, EventTextClr, EventFont, EventFItalic, "
+                                               "EventFBold, EventFUndr, EventFSize, DateCreated) "
+                                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        }
+        const QVariantList values{m_schedule,
+                                  TimeSlots::dayKey(entry.day),
+                                  TimeSlots::twelveHour().at(entry.begin),
+                                  TimeSlots::twelveHour().at(entry.end % TimeSlots::kSlots),
+                                  dateTimeText(entry.day.startOfDay().addSecs(qint64(entry.begin) * 15 * 60)),
+                                  entry.text,
+                                  entry.background,
+                                  entry.textColor,
+                                  cutToLength(entry.font, 25),
+                                  entry.italic,
+                                  entry.bold,
+                                  entry.underline,
+                                  entry.fontSize,
+                                  m_now};
+        for (int index = 0; index < values.size(); ++index) {
+            m_add->bind(index + 1, values[index]);
+        }
+        if (!m_add->run()) {
+            return m_add->error();
+        }
+        m_add->rewind();
+        return {};
+    }
+
+    QString end(bool keep)
+    {
+        if (!m_add) {
+            return {};
+        }
+        m_add.reset(); // the statement is finished before the transaction ends
+        const QString failure = keep ? m_db.execute(QStringLiteral("COMMIT")) : QString();
+        if (!keep || !failure.isEmpty()) {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        }
         return failure;
     }
-    {
-        SqlStatement add(
-            db, QStringLiteral(
-                    "INSERT INTO ScheduleDetail (ScheduleName, ScheduleDate, ScheduleBeginTime, ScheduleEndTime, "
-                    "ScheduleDateTimeDisp, ScheduleEvent, EventBkStrClr, EventTextClr, EventFont, EventFItalic, "
-                    "EventFBold, EventFUndr, EventFSize, DateCreated) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        const QString now = dateTimeText(Clock::now());
-        for (const Entry& entry : entries) {
-            const QVariantList values{schedule,
-                                      TimeSlots::dayKey(entry.day),
-                                      TimeSlots::twelveHour().at(entry.begin),
-                                      TimeSlots::twelveHour().at(entry.end % TimeSlots::kSlots),
-                                      dateTimeText(entry.day.startOfDay().addSecs(qint64(entry.begin) * 15 * 60)),
-                                      entry.text,
-                                      entry.background,
-                                      entry.textColor,
-                                      cutToLength(entry.font, 25),
-                                      entry.italic,
-                                      entry.bold,
-                                      entry.underline,
-                                      entry.fontSize,
-                                      now};
-            for (int index = 0; index < values.size(); ++index) {
-                add.bind(index + 1, values[index]);
-            }
-            if (!add.run()) {
-                failure = add.error();
-                break;
-            }
-            add.rewind();
+
+private:
+    DatabaseConnection& m_db;
+    QString m_schedule;
+    QString m_now;
+    std::optional<SqlStatement> m_add; // while the transaction is open
+};
+
+// Parses what each calendar says about itself: its own properties and its time zones, which its events find through
+// it. The errors that make the file unreadable; empty when there are none.
+QString readCalendars(const std::vector<QByteArray>& heads, std::vector<Component>& calendars)
+{
+    for (const QByteArray& head : heads) {
+        Component calendar(icalparser_parse_string(head.constData()));
+        if (!calendar) {
+            calendar.reset(icalcomponent_new_vcalendar());
         }
+        bool fatal = false;
+        QString errors = errorsOf(calendar.get(), fatal);
+        for (icalcomponent* part = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT);
+             part && !fatal; part = icalcomponent_get_next_component(calendar.get(), ICAL_ANY_COMPONENT)) {
+            const QString inner = errorsOf(part, fatal);
+            errors = fatal ? inner : errors;
+        }
+        if (fatal) {
+            return errors;
+        }
+        calendars.push_back(std::move(calendar));
     }
-    if (failure.isEmpty()) {
-        failure = db.execute(QStringLiteral("COMMIT"));
+    return {};
+}
+
+// Imports one component of a calendar read from the file, storing the slots of an event as soon as it is placed.
+// False with UNREADABLE, the component's errors, when they make the file unreadable, or with FAILURE when storing
+// fails.
+bool importPart(const QByteArray& part, icalcomponent* calendar, ImportState& state, int& number, EntryWriter& writer,
+                QString& unreadable, QString& failure)
+{
+    const Component component(icalparser_parse_string(part.constData()));
+    if (!component) {
+        return true;
     }
-    if (!failure.isEmpty()) {
-        db.execute(QStringLiteral("ROLLBACK"));
+    bool fatal = false;
+    const QString errors = errorsOf(component.get(), fatal);
+    if (fatal) {
+        unreadable = errors;
+        return false;
     }
-    return failure;
+    if (icalcomponent_isa(component.get()) != ICAL_VEVENT_COMPONENT) {
+        return true;
+    }
+    // Inside its calendar while it is read, so that a time zone it names is found.
+    icalcomponent_add_component(calendar, component.get());
+    importEvent(component.get(), ++number, state);
+    icalcomponent_remove_component(calendar, component.get());
+    for (const Entry& entry : state.entries) {
+        failure = writer.add(entry);
+        if (!failure.isEmpty()) {
+            return false;
+        }
+        ++state.report.written;
+    }
+    state.entries.clear();
+    return true;
 }
 
 } // namespace
@@ -418,55 +472,51 @@ ExchangeReport exportIcs(const QString& connectionText, const QString& scheduleN
     return report;
 }
 
+// The file is read twice, a piece at a time: first for its structure and what each calendar says about itself, then
+// for its events, each parsed, placed and stored on its own, so that memory stays small whatever the file's size.
 ExchangeReport importIcs(const QString& connectionText, const QString& scheduleName, const QString& path)
 {
-    QString error;
-    const QByteArray bytes = ExchangeFile::readText(path, error);
+    ExchangeFile::TextFile file;
+    QString error = file.open(path);
     const auto db = error.isEmpty() ? openDatabase(connectionText, error) : nullptr;
     const QString schedule = db ? scheduleNamed(*db, scheduleName, error) : QString();
     if (!error.isEmpty()) {
         return ExchangeReport::failure(error);
     }
+    const TextLines::Source source = [&file] { return file.nextBytes(); };
+    const CalendarText::Survey survey = CalendarText::survey(source);
     icalerror_set_errors_are_fatal(0);
-    const Component root(icalparser_parse_string(bytes.constData()));
-    const icalcomponent_kind kind = root ? icalcomponent_isa(root.get()) : ICAL_NO_COMPONENT;
-    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT) {
-        return ExchangeReport::failure(
-            QStringLiteral("The file %1 cannot be imported: %2").arg(path, missingCalendarLine(bytes)));
-    }
-    std::vector<icalcomponent*> calendars;
-    if (kind == ICAL_VCALENDAR_COMPONENT) {
-        calendars.push_back(root.get());
-    }
-    for (icalcomponent* calendar = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); calendar;
-         calendar = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
-        calendars.push_back(calendar);
-    }
+    std::vector<Component> calendars;
+    QString unreadable = survey.error.isEmpty() ? readCalendars(survey.heads, calendars) : survey.error;
     ImportState state;
-    state.taken = takenSlots(*db, schedule);
+    EntryWriter writer(*db, schedule);
+    QString failure;
     int number = 0;
-    for (icalcomponent* calendar : calendars) {
-        bool fatal = false;
-        QString errors = errorsOf(calendar, fatal);
-        for (icalcomponent* part = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); part && !fatal;
-             part = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-            const QString inner = errorsOf(part, fatal);
-            errors = fatal ? inner : errors;
-        }
-        if (fatal) {
-            return ExchangeReport::failure(
-                QStringLiteral("The file %1 cannot be imported: %2").arg(path, errors.left(500)));
-        }
-        collectEvents(calendar, state, number);
+    if (unreadable.isEmpty() && file.error().isEmpty()) {
+        state.taken = takenSlots(*db, schedule);
+        file.restart();
+        CalendarText::readEach(source, [&](size_t calendar, const QByteArray& part) {
+            if (calendar >= calendars.size()) {
+                unreadable = QStringLiteral("it changed while it was read.");
+                return false;
+            }
+            return importPart(part, calendars[calendar].get(), state, number, writer, unreadable, failure);
+        });
+    }
+    if (!file.error().isEmpty()) {
+        return ExchangeReport::failure(file.error());
+    }
+    if (!unreadable.isEmpty()) {
+        return ExchangeReport::failure(
+            QStringLiteral("The file %1 cannot be imported: %2").arg(path, unreadable.left(500)));
     }
     if (number == 0) {
         return ExchangeReport::failure(QStringLiteral("The file %1 holds no event (no VEVENT).").arg(path));
     }
-    const QString failure = insertEntries(*db, schedule, state.entries);
+    failure = failure.isEmpty() ? writer.end(true) : failure;
     if (!failure.isEmpty()) {
         return ExchangeReport::failure(QStringLiteral("The events of %1 cannot be stored: %2").arg(path, failure));
     }
-    state.report.written = int(state.entries.size());
     return state.report;
 }
 

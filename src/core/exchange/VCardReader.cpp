@@ -6,38 +6,13 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
-
-bool isFold(QByteArrayView line)
-{
-    return !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
-}
 
 bool isNameByte(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-// The lines of the file without their ends, which may be CR LF, LF or CR alone, as views into it.
-std::vector<QByteArrayView> physicalLines(QByteArrayView bytes)
-{
-    std::vector<QByteArrayView> lines;
-    lines.reserve(size_t(bytes.size() / 32));
-    qsizetype start = 0;
-    for (qsizetype at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] == '\r' || bytes[at] == '\n') {
-            lines.push_back(bytes.sliced(start, at - start));
-            if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
-                ++at;
-            }
-            start = at + 1;
-        }
-    }
-    if (start < bytes.size()) {
-        lines.push_back(bytes.sliced(start));
-    }
-    return lines;
 }
 
 // 2.1 lets a quoted-printable value go on after a line ending in "=", without the leading blank of a fold.
@@ -136,6 +111,15 @@ QString unescaped(QStringView text)
 QString unescaped(QString&& text)
 {
     return isEscaped(text) ? unescaped(QStringView(text)) : std::move(text);
+}
+
+// Copies the values of CARD out of the bytes they lie in.
+void detachValues(VCard& card)
+{
+    card.version.detach();
+    for (VCardProperty& property : card.properties) {
+        property.value.detach();
+    }
 }
 
 } // namespace
@@ -242,6 +226,11 @@ bool VCardReader::fail(int line, const QString& why)
     return false;
 }
 
+bool VCardReader::failTooLong(int line)
+{
+    return fail(line, QStringLiteral("is longer than %1 MB.").arg(kMaxLineBytes / (1024 * 1024)));
+}
+
 bool VCardReader::parseLine(QByteArrayView logical, int line, VCardProperty& property)
 {
     property.line = line;
@@ -305,12 +294,14 @@ bool VCardReader::addProperty(VCard& card, VCardProperty property, int& depth)
 std::vector<VCard> VCardReader::read(const QByteArray& bytes)
 {
     std::vector<VCard> cards;
-    const bool read = readEach(bytes, [&cards](VCard& card) {
-        // The cards outlive BYTES, so their values, which lie in it, are copied.
-        card.version.detach();
-        for (VCardProperty& property : card.properties) {
-            property.value.detach();
-        }
+    bool given = false;
+    const TextLines::Source whole = [&bytes, &given] {
+        const bool first = !std::exchange(given, true);
+        return first ? (bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes) : QByteArray();
+    };
+    const bool read = readEach(whole, [&cards](VCard& card) {
+        // The cards outlive the bytes read, so their values, which lie in them, are copied.
+        detachValues(card);
         cards.push_back(std::move(card));
         return true;
     });
@@ -320,39 +311,50 @@ std::vector<VCard> VCardReader::read(const QByteArray& bytes)
     return cards;
 }
 
-bool VCardReader::readEach(const QByteArray& bytes, const std::function<bool(VCard&)>& take)
+// The next line with its folds and 2.1 soft line breaks joined: a view into the bytes read, or into JOINED when
+// the line went on. False at the end of the file, or with error() set when the line is too long.
+bool VCardReader::nextLogical(TextLines& lines, QByteArrayView& logical, QByteArray& joined, int& line)
+{
+    QByteArrayView part;
+    if (!lines.next(part)) {
+        return lines.tooLong() && failTooLong(lines.number());
+    }
+    line = lines.number();
+    logical = part;
+    joined.clear();
+    const bool quotedPrintable = isQuotedPrintable(part);
+    if (lines.atEnd() || !((quotedPrintable && part.endsWith('=')) || lines.atFold())) {
+        return true; // the common line stands alone and is read where it lies
+    }
+    joined = part.toByteArray();
+    while (!lines.atEnd() && joined.size() <= kMaxLineBytes) {
+        const bool softBreak = quotedPrintable && joined.endsWith('=');
+        if ((!softBreak && !lines.atFold()) || !lines.next(part)) {
+            break;
+        }
+        if (softBreak) {
+            joined.chop(1);
+            joined.append(part);
+        } else {
+            joined.append(part.sliced(1));
+        }
+    }
+    logical = joined;
+    return (!lines.tooLong() && joined.size() <= kMaxLineBytes) || failTooLong(line);
+}
+
+bool VCardReader::readEach(const TextLines::Source& source, const std::function<bool(VCard&)>& take)
 {
     m_error.clear();
-    const std::vector<QByteArrayView> lines =
-        physicalLines(bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes));
     VCard card;
+    // The values of the card being read lie in the bytes read: they are copied before those move.
+    TextLines lines(source, kMaxLineBytes, [&card] { detachValues(card); });
     int depth = 0;
     bool any = false;
-    size_t next = 0;
-    while (next < lines.size()) {
-        const int line = int(next + 1);
-        const QByteArrayView first = lines[next++];
-        const bool quotedPrintable = isQuotedPrintable(first);
-        // The common line stands alone and is read where it lies; only a folded one is joined into a copy.
-        QByteArray joined;
-        QByteArrayView logical = first;
-        if (next < lines.size() && ((quotedPrintable && first.endsWith('=')) || isFold(lines[next]))) {
-            joined = first.toByteArray();
-            while (next < lines.size() && joined.size() <= kMaxLineBytes) {
-                if (quotedPrintable && joined.endsWith('=')) {
-                    joined.chop(1);
-                    joined.append(lines[next++]);
-                } else if (isFold(lines[next])) {
-                    joined.append(lines[next++].sliced(1));
-                } else {
-                    break;
-                }
-            }
-            logical = joined;
-        }
-        if (logical.size() > kMaxLineBytes) {
-            return fail(line, QStringLiteral("is longer than %1 MB.").arg(kMaxLineBytes / (1024 * 1024)));
-        }
+    QByteArray joined;
+    QByteArrayView logical;
+    int line = 0;
+    while (nextLogical(lines, logical, joined, line)) {
         if (logical.trimmed().isEmpty()) {
             continue;
         }
@@ -375,6 +377,9 @@ bool VCardReader::readEach(const QByteArray& bytes, const std::function<bool(VCa
             card.line = 0;
             card.properties.clear(); // keeps its room for the next card
         }
+    }
+    if (!m_error.isEmpty()) {
+        return false;
     }
     if (depth > 0) {
         return fail(card.line, QStringLiteral("begins a card that has no END:VCARD."));

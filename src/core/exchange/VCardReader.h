@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exchange/TextLines.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -53,14 +55,17 @@ public:
 
     // The cards of BYTES; on failure none, with error() telling which line is wrong and why.
     std::vector<VCard> read(const QByteArray& bytes);
-    // Hands each card to TAKE as soon as it ends, for a reader of many cards that keeps none; TAKE returns
-    // false to stop. The values of a card handed over lie in BYTES, unless detached, and last only as long. False with error() set when the file is unreadable: cards handed before then were
-    // read from a file that, as a whole, is not.
-    bool readEach(const QByteArray& bytes, const std::function<bool(VCard&)>& take);
+    // Hands each card to TAKE as soon as it ends, reading the file a piece at a time from SOURCE, so that a reader
+    // of many cards holds one card and one piece of the file; TAKE returns false to stop. The values of a card
+    // handed over lie in the bytes read, unless detached, and last only until TAKE returns. False with error() set
+    // when the file is unreadable: cards handed before then were read from a file that, as a whole, is not.
+    bool readEach(const TextLines::Source& source, const std::function<bool(VCard&)>& take);
     QString error() const { return m_error; }
 
 private:
     bool fail(int line, const QString& why);
+    bool failTooLong(int line);
+    bool nextLogical(TextLines& lines, QByteArrayView& logical, QByteArray& joined, int& line);
     bool parseLine(QByteArrayView logical, int line, VCardProperty& property);
     bool addProperty(VCard& card, VCardProperty property, int& depth);
 

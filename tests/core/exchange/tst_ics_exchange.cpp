@@ -217,6 +217,29 @@ print('{}')
                                    << "its calendar has no END:VCALENDAR; the file may have been cut short.";
         QTest::newRow("no event") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n")
                                   << "holds no event";
+        QTest::newRow("last event without END") << "BEGIN:VCALENDAR\r\n" + good +
+                                                       "BEGIN:VEVENT\r\nDTSTART:20120305T100000\r\nSUMMARY:Open\r\n"
+                                                       "END:VCALENDAR\r\n"
+                                                << "its calendar is not complete: a BEGIN line has no END line.";
+        QTest::newRow("second calendar cut short")
+            << "BEGIN:VCALENDAR\r\n" + good + "END:VCALENDAR\r\nBEGIN:VCALENDAR\r\n" + good
+            << "its calendar has no END:VCALENDAR; the file may have been cut short.";
+        QTest::newRow("nested too deep")
+            << "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20120305T100000\r\nSUMMARY:x\r\n" +
+                   QByteArray("BEGIN:X-DEEP\r\n").repeated(100000) + QByteArray("END:X-DEEP\r\n").repeated(100000) +
+                   "END:VEVENT\r\nEND:VCALENDAR\r\n"
+            << "line 19 nests components more than 16 deep.";
+        // Events read and stored before the fault are taken back with the rest.
+        const QByteArray many = "BEGIN:VCALENDAR\r\n" + good.repeated(2 * 1024 * 1024 / int(good.size()));
+        QTest::newRow("malformed line after 2 MB of events")
+            << many +
+                   "BEGIN:VEVENT\r\nDTSTART:20120305T100000\r\nthis is no property\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"
+            << "could not find a property name";
+        QTest::newRow("malformed calendar line after 2 MB of events")
+            << many + "this is no property\r\nEND:VCALENDAR\r\n"
+            << "could not find a property name";
+        QTest::newRow("cut short after 2 MB of events")
+            << many << "its calendar has no END:VCALENDAR; the file may have been cut short.";
         // Grown to 300 MB as a sparse file below: refused by its size before a byte is read.
         QTest::newRow("huge file") << "BEGIN:VCALENDAR\r\n" + good + "BEGIN:VEVENT\r\nSUMMARY:"
                                    << "files larger than 256.0 MB";
@@ -234,6 +257,70 @@ print('{}')
         QVERIFY(!report.ok());
         QVERIFY2(report.error.contains(message), qPrintable(report.error));
         QCOMPARE(m_folder->count("ScheduleDetail"), 0);
+    }
+
+    // The file is read a piece at a time: a line end or a fold split between two pieces joins as it would in one.
+    void foldAcrossReadPiecesJoins_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<int>("into"); // how far into the fold's line end the first piece ends
+        QTest::newRow("CR LF, between CR and LF") << QByteArray("\r\n") << 1;
+        QTest::newRow("CR LF, before the blank") << QByteArray("\r\n") << 2;
+        QTest::newRow("CR LF, after the blank") << QByteArray("\r\n") << 3;
+        QTest::newRow("LF, before the blank") << QByteArray("\n") << 1;
+        QTest::newRow("CR, before the blank") << QByteArray("\r") << 1;
+    }
+
+    void foldAcrossReadPiecesJoins()
+    {
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(int, into);
+        constexpr qsizetype kPiece = 1024 * 1024; // what the file is read by
+        const auto event = [&lineEnd](const QByteArrayList& lines) {
+            return "BEGIN:VEVENT" + lineEnd + lines.join(lineEnd) + lineEnd + "END:VEVENT" + lineEnd;
+        };
+        const QByteArray head =
+            "BEGIN:VCALENDAR" + lineEnd + event({"DTSTART:20120305T090000", "SUMMARY:Pad", "X-PAD:"});
+        const QByteArray folded =
+            event({"DTSTART:20120306T090000", "SUMMARY:Folded sum" + lineEnd + " mary"}) + "END:VCALENDAR" + lineEnd;
+        const qsizetype padding = kPiece - head.size() - (folded.indexOf("sum") + 3 + into);
+        const QByteArray file = "BEGIN:VCALENDAR" + lineEnd +
+                                event({"DTSTART:20120305T090000", "SUMMARY:Pad", "X-PAD:" + QByteArray(padding, 'x')}) +
+                                folded;
+        QCOMPARE(file.indexOf("Folded sum") + 10 + into, kPiece);
+        m_folder->writeFile("in.ics", file);
+        const ExchangeReport report = ScheduleExchange::importIcs(connection(), "Work", m_folder->filePath("in.ics"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(entries("Work"),
+                 QStringList({"20120305 9:00 Am-9:15 Am Pad", "20120306 9:00 Am-9:15 Am Folded summary"}));
+    }
+
+    // Each event is read on its own, yet finds the time zone its calendar defines, before or after the event; two
+    // calendars may give one zone name different offsets. An event that cannot be placed leaves the others alone.
+    void eventsFindTheirCalendarsTimeZones()
+    {
+        const auto zone = [](const QByteArray& offset) {
+            return "BEGIN:VTIMEZONE\r\nTZID:Custom/Zone\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                   "TZOFFSETFROM:" +
+                   offset + "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+        };
+        const auto event = [](const QByteArray& summary) {
+            return "BEGIN:VEVENT\r\nDTSTART;TZID=Custom/Zone:20120305T100000\r\n"
+                   "DTEND;TZID=Custom/Zone:20120305T113000\r\nSUMMARY:" +
+                   summary + "\r\nEND:VEVENT\r\n";
+        };
+        m_folder->writeFile("in.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:notadate\r\nSUMMARY:Damaged\r\n"
+                                      "END:VEVENT\r\n" +
+                                          event("Five ahead") + zone("+0500") + "END:VCALENDAR\r\nBEGIN:VCALENDAR\r\n" +
+                                          zone("-0300") + event("Three behind") + "END:VCALENDAR\r\n");
+        const ExchangeReport report = ScheduleExchange::importIcs(connection(), "Work", m_folder->filePath("in.ics"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        // New York is five hours behind UTC in March before the change to summer time.
+        QCOMPARE(entries("Work"),
+                 QStringList({"20120305 12:00 Am-1:30 Am Five ahead", "20120305 8:00 Am-9:30 Am Three behind"}));
+        QCOMPARE(report.skipped.size(), 1);
+        QVERIFY2(report.skipped.first().startsWith("event 1 (Damaged) has no start"),
+                 qPrintable(report.skipped.first()));
     }
 
     void missingScheduleWritesNothing()

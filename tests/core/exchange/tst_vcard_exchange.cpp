@@ -485,6 +485,19 @@ print(json.dumps({}))
                                      << "Line 7 is longer than 10 MB";
         QTest::newRow("calendar") << QByteArray("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n") << "this is not a vCard file";
         QTest::newRow("empty") << QByteArray() << "holds no card";
+        // Cards read and stored before the fault, a picture among them, are taken back with the rest.
+        const QByteArray picture = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Face;Ann;;;\r\nPHOTO;ENCODING=b;TYPE=JPEG:" +
+                                   (QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(100, 'x')).toBase64() +
+                                   "\r\nEND:VCARD\r\n";
+        const int cards = 2 * 1024 * 1024 / int(good.size());
+        const QByteArray many = picture + good.repeated(cards);
+        const int next = 5 + 4 * cards + 1;
+        QTest::newRow("malformed line after 2 MB of cards")
+            << many + "BEGIN:VCARD\r\nN:Bad;Card\r\nthis is no property\r\nEND:VCARD\r\n"
+            << QStringLiteral("Line %1 is not a vCard property").arg(next + 2);
+        QTest::newRow("no end after 2 MB of cards")
+            << many + "BEGIN:VCARD\r\nN:Open;Card\r\n"
+            << QStringLiteral("Line %1 begins a card that has no END").arg(next);
     }
 
     void hostileFilesChangeNothing()
@@ -498,6 +511,45 @@ print(json.dumps({}))
         QVERIFY2(report.error.contains(message), qPrintable(report.error));
         QCOMPARE(addresses(), 0);
         QVERIFY(!QDir(m_folder->filePath("Pictures")).exists());
+    }
+
+    // The file is read a piece at a time: a line end or a fold split between two pieces joins as it would in one.
+    void foldAcrossReadPiecesJoins_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<QByteArray>("fold");
+        QTest::addColumn<int>("into"); // how far into the fold's line end the first piece ends
+        QTest::newRow("CR LF, between CR and LF") << QByteArray("\r\n") << QByteArray(" ") << 1;
+        QTest::newRow("CR LF, before the blank") << QByteArray("\r\n") << QByteArray(" ") << 2;
+        QTest::newRow("CR LF, after the blank") << QByteArray("\r\n") << QByteArray(" ") << 3;
+        QTest::newRow("LF, before the blank") << QByteArray("\n") << QByteArray(" ") << 1;
+        QTest::newRow("CR, before the blank") << QByteArray("\r") << QByteArray("\t") << 1;
+        QTest::newRow("2.1 soft line break, after the =") << QByteArray("\r\n") << QByteArray() << 0;
+        QTest::newRow("2.1 soft line break, between CR and LF") << QByteArray("\r\n") << QByteArray() << 1;
+    }
+
+    void foldAcrossReadPiecesJoins()
+    {
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QByteArray, fold);
+        QFETCH(int, into);
+        constexpr qsizetype kPiece = 1024 * 1024; // what the file is read by
+        const auto card = [&lineEnd](const QByteArrayList& lines) {
+            return "BEGIN:VCARD" + lineEnd + lines.join(lineEnd) + lineEnd + "END:VCARD" + lineEnd;
+        };
+        const QByteArray note = fold.isEmpty() ? "NOTE;ENCODING=QUOTED-PRINTABLE:first sum=" : "NOTE:first sum";
+        const QByteArray folded = card({"VERSION:3.0", "N:Folded;Bo;;;", note + lineEnd + fold + "mary"});
+        const QByteArray head = card({"VERSION:3.0", "N:Pad;Ann;;;", "X-PAD:"});
+        const qsizetype padding = kPiece - head.size() - (folded.indexOf(note) + note.size() + into);
+        const QByteArray file = card({"VERSION:3.0", "N:Pad;Ann;;;", "X-PAD:" + QByteArray(padding, 'x')}) + folded;
+        QCOMPARE(file.indexOf(note) + note.size() + into, kPiece);
+        m_folder->writeFile("in.vcf", file);
+        const ExchangeReport report =
+            AddressExchange::importVCard(connection(), "Friends", m_folder->filePath("in.vcf"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 2);
+        QCOMPARE(stored("COMMENTS", "LASTNAME = 'Folded'").toString(), "first summary");
+        QCOMPARE(stored("FIRSTNAME", "LASTNAME = 'Folded'").toString(), "Bo");
     }
 
     // A card with nothing to name the address by is skipped and reported; the others are written.
