@@ -8,7 +8,7 @@ packages=(
     libsqlcipher-dev sqlcipher
     libzip-dev libjpeg-dev libvmime-dev libgnutls28-dev
     dovecot-imapd dovecot-pop3d python3-aiosmtpd openssl
-    poppler-utils
+    poppler-utils xvfb openbox x11-utils
     libical-dev python3-vobject python3-icalendar
     clang libclang-rt-14-dev
 )

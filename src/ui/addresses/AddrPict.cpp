@@ -4,6 +4,7 @@
 #include "core/state/ColorRoles.h"
 #include "core/state/Globals.h"
 #include "core/text/DisplayText.h"
+#include "ui/common/ChildWindow.h"
 #include "ui/common/Prompts.h"
 
 #include <QEvent>
@@ -21,7 +22,7 @@ QString request()
 } // namespace
 
 TAddrPict1::TAddrPict1(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, kChildWindowFlags)
     , m_image(new QLabel)
 {
     setObjectName(QStringLiteral("TAddrPict1"));

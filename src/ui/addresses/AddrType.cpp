@@ -1,5 +1,7 @@
 #include "ui/addresses/AddrType.h"
 
+#include "ui/common/ChildWindow.h"
+
 TAddrType1::TAddrType1(QWidget* parent)
     : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TAddrType1"),
@@ -23,5 +25,5 @@ TAddrType1::TAddrType1(QWidget* parent)
           .helpTopic = QStringLiteral("name_and_address_types.htm"),
       })
 {
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    setWindowFlags(kChildWindowFlags);
 }

@@ -1,5 +1,7 @@
 #include "ui/addresses/BookMain.h"
 
+#include "ui/common/ChildWindow.h"
+
 TBookMain1::TBookMain1(QWidget* parent)
     : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TBookMain1"),
@@ -29,5 +31,5 @@ TBookMain1::TBookMain1(QWidget* parent)
           .helpTopic = QStringLiteral("creating_and_maintaining_addrBooks.htm"),
       })
 {
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kChildWindowFlags | Qt::MSWindowsFixedSizeDialogHint);
 }

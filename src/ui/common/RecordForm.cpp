@@ -40,6 +40,18 @@ const QStringList kStates = {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE
                              "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA", "PR", "RI", "SC",
                              "SD", "TN", "TX", "UT", "VA", "VI", "VT", "WA", "WI", "WV", "WY"};
 
+// A scroll area that asks for room for its whole form: a window opens showing every field at its natural
+// width, and scroll bars appear only when the window or the screen is smaller than that.
+class FormScroll : public QScrollArea
+{
+public:
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
 // The letters the menu bar above the fields takes: a child window's Edit menu joins the main window's bar.
 QString menuLetters(MenuStyle menus)
 {
@@ -283,7 +295,7 @@ QWidget* RecordWindow::buildForm()
     // The memo takes the height the window has beyond its other fields; without one, the space stays below them.
     grid->setRowStretch(memoRow >= 0 ? memoRow : row + 1, 1);
     grid->setColumnStretch(1, 1);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new FormScroll;
     scroll->setObjectName(QStringLiteral("FormScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

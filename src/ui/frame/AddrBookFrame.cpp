@@ -22,6 +22,7 @@
 #include "ui/frame/PictureArea.h"
 #include "ui/frame/SetConf.h"
 #include "ui/common/ModalDialog.h"
+#include "ui/common/WindowPlace.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -124,6 +125,7 @@ private:
 
 void TAddrBook1::showWindow(QWidget* window)
 {
+    WindowPlace::giveFirstSize(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -288,11 +290,11 @@ void TAddrBook1::buildMenus()
     utilities->setObjectName(QStringLiteral("Utilities1"));
     connect(addMenuItem(utilities, QStringLiteral("Set Program Colors\u2026")), &QAction::triggered, this, [this] {
         globals().OptionsPage = QStringLiteral("C");
-        m_options->show();
+        showWindow(m_options);
     });
     connect(addMenuItem(utilities, QStringLiteral("Set Program Options\u2026")), &QAction::triggered, this, [this] {
         globals().OptionsPage = QStringLiteral("O");
-        m_options->show();
+        showWindow(m_options);
     });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 TDBLogin1::TDBLogin1(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , m_password(new QLineEdit)
     , m_userId(new QLineEdit)
 {

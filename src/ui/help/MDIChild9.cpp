@@ -3,6 +3,7 @@
 #include "core/help/HelpPages.h"
 #include "core/state/ColorRoles.h"
 #include "core/state/Globals.h"
+#include "ui/common/ChildWindow.h"
 #include "ui/common/Frame.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowPlace.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,7 +85,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 }
 
 TMDIChild9::TMDIChild9(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, kChildWindowFlags)
     , m_browser(new HelpBrowser)
     , m_panel(new QWidget)
     , m_topics(new QListWidget)
@@ -133,6 +135,8 @@ TMDIChild9::TMDIChild9(QWidget* parent)
     m_topics->setMinimumWidth(m_topics->sizeHintForColumn(0) + 2 * m_topics->frameWidth()
                               + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     m_panel->hide();
+    // Escape closes the help as it closes a dialog; an open list of the index takes the key first.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
 
     auto* bar = new QHBoxLayout;
     bar->addStretch();

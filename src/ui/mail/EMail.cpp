@@ -4,6 +4,7 @@
 #include "core/mail/Recipients.h"
 #include "core/state/Cp1252.h"
 #include "core/state/Globals.h"
+#include "ui/common/ChildWindow.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
@@ -34,7 +35,7 @@ const QString kFileHint = QStringLiteral("Send and Reveive these Files");
 }
 
 TEMail1::TEMail1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, kChildWindowFlags)
     , m_session(new MailSession(this))
     , m_tree(new QTreeWidget)
     , m_to(new QComboBox)

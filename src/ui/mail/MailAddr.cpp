@@ -3,6 +3,7 @@
 #include "core/mail/QuickAddresses.h"
 #include "core/mail/Recipients.h"
 #include "core/state/Globals.h"
+#include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
 #include "ui/common/Frame.h"
@@ -67,8 +68,8 @@ QLineEdit* addressBox(const char* name, const QString& hint)
 } // namespace
 
 TMailAddr1::TMailAddr1(QComboBox* toBox, QWidget* parent)
-    // On top like the e-mail window that shows it, so that it never opens behind that window.
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    // A window of the e-mail window's: the window manager keeps it above that window, never behind it.
+    : QWidget(parent, kChildWindowFlags)
     , m_toBox(toBox)
     , m_name(addressBox("Text1", QStringLiteral("Enter EMail Address Name")))
     , m_address(addressBox("Text2", QStringLiteral("Enter EMail Address")))

@@ -1,6 +1,7 @@
 #include "ui/personal/Qorvinelm.h"
 
 #include "core/storage/DataSet.h"
+#include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
 
 TQorvinelm1::TQorvinelm1(QWidget* parent)
@@ -44,7 +45,7 @@ TQorvinelm1::TQorvinelm1(QWidget* parent)
           .helpTopic = QStringLiteral("personal_information_maintainanc.htm"),
       })
 {
-    setWindowFlags(Qt::Window);
+    setWindowFlags(kChildWindowFlags);
 }
 
 // Shows the first person in name order in edit mode, or a new record on an empty table; the bar

@@ -5,6 +5,7 @@
 #include "core/state/Globals.h"
 #include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
+#include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
 
@@ -63,7 +64,7 @@ TFrmLetr1::TFrmLetr1(QWidget* parent)
       })
     , m_date(new QDateEdit(Clock::now().date()))
 {
-    setWindowFlags(Qt::Window);
+    setWindowFlags(kChildWindowFlags);
     fillList("CMBGREET", {QStringLiteral("Dear"), QStringLiteral("Attention"), QStringLiteral("Greetings"),
                           QStringLiteral("Welcome")});
     fillList("CMBCLOSE", {QStringLiteral("Sincerely"), QStringLiteral("Yours Truly"), QStringLiteral("Regards"),

@@ -30,6 +30,13 @@ DayPlanner::DayPlanner(QWidget* parent)
     updateScrollRange();
 }
 
+QSize DayPlanner::minimumSizeHint() const
+{
+    constexpr int twoHours = 8;
+    const int frame = 2 * frameWidth();
+    return {kSideBar + 4 * kSlotHeight + frame, kHeader + twoHours * kSlotHeight + frame};
+}
+
 // ---- items
 
 void DayPlanner::beginUpdate()

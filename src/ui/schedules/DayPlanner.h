@@ -23,6 +23,10 @@ public:
 
     explicit DayPlanner(QWidget* parent = nullptr);
 
+    // Room for two hours of slots below the header, so that a small window or screen still shows a morning's
+    // appointments: the window around it grows, or scrolls, instead.
+    QSize minimumSizeHint() const override;
+
     // Between the two, changes of items repaint nothing; the end repaints once.
     void beginUpdate();
     void endUpdate();

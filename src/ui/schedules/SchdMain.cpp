@@ -1,5 +1,7 @@
 #include "ui/schedules/SchdMain.h"
 
+#include "ui/common/ChildWindow.h"
+
 TSchdMain1::TSchdMain1(QWidget* parent)
     : RecordWindow(parent, RecordDescription{
           .objectName = QStringLiteral("TSchdMain1"),
@@ -31,5 +33,5 @@ TSchdMain1::TSchdMain1(QWidget* parent)
           .helpTopic = QStringLiteral("creating_schedules.htm"),
       })
 {
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kChildWindowFlags | Qt::MSWindowsFixedSizeDialogHint);
 }

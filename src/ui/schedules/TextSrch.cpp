@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 TTextSrch1::TTextSrch1(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , m_prompt(new QLabel(QStringLiteral("Enter Text to Find")))
     , m_text(new QLineEdit)
 {

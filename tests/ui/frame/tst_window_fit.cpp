@@ -1,4 +1,5 @@
 #include "GuiFixture.h"
+#include "OptionsIni.h"
 
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
@@ -21,21 +22,6 @@
 #include <QWindow>
 
 namespace {
-
-// Options.INI with the main window's saved left, top, height and width on lines 5 to 8 and the help window's
-// on lines 9 to 12; child windows open in their own size (line 26 FALSE).
-QByteArray optionsWith(const QRect& main, const QRect& help)
-{
-    QByteArray text = "\r\n\r\n\r\n\r\n";
-    for (int value : {main.left(), main.top(), main.height(), main.width(), help.left(), help.top(), help.height(),
-                      help.width()}) {
-        text += QByteArray::number(value) + "\r\n";
-    }
-    for (int line = 13; line <= 25; ++line) {
-        text += "\r\n";
-    }
-    return text + "FALSE\r\nFALSE\r\n";
-}
 
 // A child window that asks for more room than any screen has.
 class LargeChild : public QWidget

@@ -105,6 +105,21 @@ private slots:
         QCOMPARE(globals().HelpWidth, 300);
     }
 
+    // Escape closes the help window as it closes a dialog, wherever the focus is in it.
+    void escapeClosesTheHelpWindow()
+    {
+        TAddrBook1& main = m_f->mainWindow();
+        for (const char* focused : {"WebBrowser1", "ComboBox1"}) {
+            main.ShowHelp(QStringLiteral("Index.Htm"));
+            TMDIChild9* help = main.helpWindow();
+            QVERIFY(QTest::qWaitForWindowActive(help));
+            GuiFixture::click(help, QStringLiteral("FindBtn"));
+            QTest::keyClick(help->findChild<QWidget*>(QString::fromLatin1(focused)), Qt::Key_Escape);
+            QVERIFY2(!help->isVisible(), focused);
+            QVERIFY(!globals().HelpWindowOpen);
+        }
+    }
+
     void theIndexBoxSelectsTheFirstTopicThatBeginsSo()
     {
         TAddrBook1& main = m_f->mainWindow();
