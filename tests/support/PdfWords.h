@@ -12,6 +12,7 @@ struct PdfWord
     double x = 0;
     double y = 0;
     int page = 0;
+    double right = 0; // where the word ends, in points from the sheet's left edge
 };
 
 inline QVector<PdfWord> wordsOf(const QString& pdf)
@@ -23,7 +24,7 @@ inline QVector<PdfWord> wordsOf(const QString& pdf)
     }
     const QString html = QString::fromUtf8(tool.readAllStandardOutput());
     static const QRegularExpression item(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
     QVector<PdfWord> words;
     int page = 0;
     for (auto match = item.globalMatch(html); match.hasNext();) {
@@ -32,10 +33,11 @@ inline QVector<PdfWord> wordsOf(const QString& pdf)
             ++page;
             continue;
         }
-        QString text = found.captured(3);
+        QString text = found.captured(4);
         text.replace(QStringLiteral("&apos;"), QStringLiteral("'"))
             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.append({text, found.captured(1).toDouble(), found.captured(2).toDouble(), page});
+        words.append(
+            {text, found.captured(1).toDouble(), found.captured(2).toDouble(), page, found.captured(3).toDouble()});
     }
     return words;
 }

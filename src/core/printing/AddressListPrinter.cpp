@@ -5,27 +5,39 @@
 
 namespace {
 
-const QVector<ColumnHeading> kHeadings = {{QStringLiteral("Address Book"), Inches::tenths(2)},
-                                          {QStringLiteral("Name"), Inches::tenths(16)},
-                                          {QStringLiteral("Address"), Inches::tenths(38)},
-                                          {QStringLiteral("City,State,Zip"), Inches::tenths(53)},
+// Where the items of a line start: each is cut at the next one's start, the phone number at the page's edge.
+constexpr Inches kBookX = Inches::tenths(2);
+constexpr Inches kNameX = Inches::tenths(16);
+constexpr Inches kStreetX = Inches::tenths(38);
+constexpr Inches kCityX = Inches::tenths(53);
+constexpr Inches kPhoneX = Inches::tenths(70); // left of its heading, as the list has always printed it
+
+const QVector<ColumnHeading> kHeadings = {{QStringLiteral("Address Book"), kBookX},
+                                          {QStringLiteral("Name"), kNameX},
+                                          {QStringLiteral("Address"), kStreetX},
+                                          {QStringLiteral("City,State,Zip"), kCityX},
                                           {QStringLiteral("Phone No."), Inches::tenths(73)}};
+
+// The room from START to END.
+Inches span(Inches start, Inches end)
+{
+    return end + -1 * start;
+}
 
 void drawLine(PrintCanvas& canvas, Inches y, const PrintedAddress& address)
 {
-    canvas.drawText(Inches::tenths(2), y, address.book);
+    canvas.drawClippedText(kBookX, y, span(kBookX, kNameX), address.book);
     if (address.name) {
-        canvas.drawText(Inches::tenths(16), y, *address.name);
+        canvas.drawClippedText(kNameX, y, span(kNameX, kStreetX), *address.name);
     }
     if (address.street) {
-        canvas.drawText(Inches::tenths(38), y, *address.street);
+        canvas.drawClippedText(kStreetX, y, span(kStreetX, kCityX), *address.street);
     }
     if (address.cityLine) {
-        canvas.drawText(Inches::tenths(53), y, *address.cityLine);
+        canvas.drawClippedText(kCityX, y, span(kCityX, kPhoneX), *address.cityLine);
     }
     if (address.phone) {
-        // The number starts left of its heading, as the list has always printed it.
-        canvas.drawText(Inches::tenths(70), y, *address.phone);
+        canvas.drawClippedText(kPhoneX, y, span(kPhoneX, page::kWidth), *address.phone);
     }
 }
 

@@ -17,9 +17,16 @@ QString textOf(const DataSet& rows, const char* column)
     return rows.text(QString::fromLatin1(column));
 }
 
-// Draws a letter's lines down the page from a line position. A line whose text cell would reach below the
-// page is drawn at the letter top of a new page instead, and the letter goes on from there: cut off at the
-// paper's edge it would be lost.
+// True when TEXT's cell, drawn at LINE, ends on the page: cut off at the paper's edge it would be lost.
+bool endsOnPage(PrintCanvas& canvas, Inches line, const QString& text)
+{
+    const int bottom = toDots(line, canvas.resolutionY()) + canvas.textHeight(text);
+    return bottom <= toDots(canvas.pageArea().height, canvas.resolutionY());
+}
+
+// Draws a letter's lines down the page from a line position. A line that would not end on the page is drawn at
+// the letter top of a new page instead, and the letter goes on from there; only a letter taller than a page
+// is split so.
 class LetterPages
 {
 public:
@@ -29,6 +36,7 @@ public:
     }
 
     Inches line() const { return m_line; }
+    bool atPageTop() const { return m_line == kLetterTop; }
     void advance(Inches by) { m_line += by; }
     void startPage()
     {
@@ -38,8 +46,7 @@ public:
 
     void draw(Inches x, const QString& text)
     {
-        const int bottom = toDots(m_line, m_canvas.resolutionY()) + m_canvas.textHeight(text);
-        if (bottom > toDots(page::kHeight, m_canvas.resolutionY())) {
+        if (!endsOnPage(m_canvas, m_line, text)) {
             startPage();
         }
         m_canvas.drawText(x, m_line, text);
@@ -50,6 +57,26 @@ private:
     Inches m_line = kLetterTop;
 };
 
+// Follows a letter down the page from a line position without drawing it, to tell whether all of it fits.
+class LetterFit
+{
+public:
+    LetterFit(PrintCanvas& canvas, Inches line)
+        : m_canvas(canvas)
+        , m_line(line)
+    {
+    }
+
+    bool fits() const { return m_fits; }
+    void advance(Inches by) { m_line += by; }
+    void draw(Inches, const QString& text) { m_fits = m_fits && endsOnPage(m_canvas, m_line, text); }
+
+private:
+    PrintCanvas& m_canvas;
+    Inches m_line;
+    bool m_fits = true;
+};
+
 struct Addressee
 {
     int first;
@@ -57,7 +84,9 @@ struct Addressee
     int salutation;
 };
 
-void drawLetter(LetterPages& pages, const FormLetter& letter, const QString& greeting, const QStringList& body)
+// Lays out one letter on PAGES: a LetterPages draws it, a LetterFit measures it.
+template <typename Pages>
+void drawLetter(Pages& pages, const FormLetter& letter, const QString& greeting, const QStringList& body)
 {
     pages.advance(page::kLineAdvance);
     pages.draw(kSenderX, letter.senderName);
@@ -76,6 +105,19 @@ void drawLetter(LetterPages& pages, const FormLetter& letter, const QString& gre
     pages.draw(kClosingX, letter.closing + u',');
     pages.advance(Inches::hundredths(45));
     pages.draw(kClosingX, letter.signature);
+}
+
+// True when the letter, begun where the last one ended, would run past the page's foot: it then starts a page
+// of its own. A letter at the top of a page stays there, split only when it is taller than the page.
+bool startsNewPage(PrintCanvas& canvas, const LetterPages& pages, const FormLetter& letter, const QString& greeting,
+                   const QStringList& body)
+{
+    if (pages.atPageTop()) {
+        return false;
+    }
+    LetterFit rest(canvas, pages.line());
+    drawLetter(rest, letter, greeting, body);
+    return !rest.fits();
 }
 
 } // namespace
@@ -154,15 +196,15 @@ PrintOutcome printFormLetters(PrintCanvas& canvas, DataSet& rows, const FormLett
     int done = 0;
     LetterPages pages(canvas);
     for (rows.first(); !rows.eof(); rows.next(), ++done) {
-        if (pages.line() > page::kBodyLimit) {
+        const QString greeting =
+            greetingLine(letter, rows.value(columns.first), rows.value(columns.last), rows.value(columns.salutation));
+        if (startsNewPage(canvas, pages, letter, greeting, body)) {
             if (progress && !progress(done, total)) {
                 canvas.abortJob();
                 return PrintOutcome::Cancelled;
             }
             pages.startPage();
         }
-        const QString greeting =
-            greetingLine(letter, rows.value(columns.first), rows.value(columns.last), rows.value(columns.salutation));
         drawLetter(pages, letter, greeting, body);
     }
     if (progress && !progress(done, total)) {

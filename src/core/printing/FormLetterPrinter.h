@@ -47,7 +47,8 @@ struct ReturnAddress
 ReturnAddress returnAddressOf(const DataSet& person);
 
 // Prints one copy of LETTER for each row of ROWS (a selection made by addressStatement()), in its order, the
-// letters following one another down the page. A line that would reach below the page continues the letter
-// on a new page. PROGRESS hears of each page and may cancel the job.
+// letters following one another down the page. A letter that would run past the page's foot starts on a new
+// page; only one taller than a whole page is split, each line that would reach below the page going on to the
+// next. PROGRESS hears of each page and may cancel the job.
 PrintOutcome printFormLetters(PrintCanvas& canvas, DataSet& rows, const FormLetter& letter,
                               const PrintProgress& progress = {});

@@ -1,6 +1,5 @@
 #include "core/printing/LabelLayout.h"
 
-#include "core/printing/PageScheme.h"
 #include "core/state/SideFile.h"
 
 #include <algorithm>
@@ -69,10 +68,10 @@ Inches LabelLayout::rowTop(int row) const
     return row == 0 ? firstTop() : firstTop() + row * pitch() + Inches::tenths(spacesDown);
 }
 
-int LabelLayout::rowsPerPage() const
+int LabelLayout::rowsPerPage(Inches pageHeight) const
 {
     int fitting = 1; // the first row stands no lower than 4.1 in
-    while (fitting < rows && rowTop(fitting) + kLabelDepth <= page::kHeight) {
+    while (fitting < rows && rowTop(fitting) + kLabelDepth <= pageHeight) {
         ++fitting;
     }
     return fitting;
@@ -141,16 +140,16 @@ QString writeLabelFields(const QString& path, const QStringList& texts)
     return writeSideFile(path, texts.mid(0, 4));
 }
 
-QStringList labelOverflow(const LabelLayout& layout)
+QStringList labelOverflow(const LabelLayout& layout, const PageArea& area)
 {
     QStringList overflows;
     const Inches right = Inches::hundredths(12) + layout.columns * layout.columnWidth() +
                          (layout.columns - 1) * Inches::tenths(layout.spacesAcross);
-    if (right > page::kWidth) {
+    if (right > area.width) {
         overflows << QStringLiteral("the last label column ends %1 in from the left, past the page's %2 in")
-                         .arg(inchesText(right), inchesText(page::kWidth));
+                         .arg(inchesText(right), inchesText(area.width));
     }
-    if (const int fitting = layout.rowsPerPage(); fitting < layout.rows) {
+    if (const int fitting = layout.rowsPerPage(area.height); fitting < layout.rows) {
         overflows << QStringLiteral("only %1 of the %2 label rows fit on a page, the others start the next one")
                          .arg(fitting)
                          .arg(layout.rows);

@@ -25,9 +25,10 @@ struct LabelLayout
     // The top of the page's label row ROW (from 0): the first at firstTop(), each further one a pitch lower and
     // shifted down by the vertical spaces.
     Inches rowTop(int row) const;
-    // The label rows a page holds: from the first, each row whose labels end inside the printable area, and
-    // never more than the rows the page is divided into. A row that does not fit starts the next page.
-    int rowsPerPage() const;
+    // The label rows a page holds: from the first, each row whose labels end inside a printable area
+    // PAGE_HEIGHT tall (10.8 in on a letter sheet), and never more than the rows the page is divided into. A row
+    // that does not fit starts the next page.
+    int rowsPerPage(Inches pageHeight = PageArea{}.height) const;
 };
 
 inline const QString kLabelLayoutFile = QStringLiteral("LablSet.Ini");
@@ -56,6 +57,7 @@ LabelLayout layoutOf(const QStringList& texts);
 // Writes the four field texts, one a line, as the file; an error text, empty on success.
 QString writeLabelFields(const QString& path, const QStringList& texts);
 
-// What of LAYOUT does not fit the printable page (8.3 by 10.8 in), one sentence each for columns that run past
-// its right edge and rows that move to the next page; empty when it fits.
-QStringList labelOverflow(const LabelLayout& layout);
+// What of LAYOUT does not fit the printable AREA of a page (a letter page's 8.3 by 10.8 in unless another paper
+// is given), one sentence each for columns that run past its right edge and rows that move to the next page;
+// empty when it fits.
+QStringList labelOverflow(const LabelLayout& layout, const PageArea& area = {});

@@ -9,6 +9,9 @@ const QVector<ColumnHeading> kHeadings = {{QStringLiteral("Notes Description"), 
                                           {QStringLiteral("Notes Icon Path"), Inches::tenths(28)},
                                           {QStringLiteral("Notes Memo"), Inches::tenths(58)}};
 
+// Ends a memo that was cut, so that a reader knows the note goes on.
+const QString kCutMemoMark = QStringLiteral("\u2026");
+
 QString nameIs(const QString& name)
 {
     return QStringLiteral("NoteBookName = ") + quotedValue(name);
@@ -52,7 +55,8 @@ PrintOutcome printNotes(PrintCanvas& canvas, const QString& shown, DataSet& note
         if (pages.pageIsFull() && progress && !progress(done, total)) {
             return pages.cancel();
         }
-        drawDescribedLine(canvas, pages.nextLine(), notes.value(description), notes.value(icon), notes.value(memo));
+        drawDescribedLine(canvas, pages.nextLine(), notes.value(description), notes.value(icon), notes.value(memo),
+                          kCutMemoMark);
     }
     if (progress && !progress(done, total)) {
         return pages.cancel();

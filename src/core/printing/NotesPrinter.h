@@ -16,5 +16,6 @@ const QStringList& noteFields();
 QString notesStatement(const QString& shown, const QStringList& picked);
 
 // Prints one line for each row of NOTES (a selection made by notesStatement()), in its order, under a header
-// titled "Print Notes - SHOWN". PROGRESS hears of each page and may cancel the job.
+// titled "Print Notes - SHOWN"; a memo longer than the line shows of it ends in "…". PROGRESS hears of each
+// page and may cancel the job.
 PrintOutcome printNotes(PrintCanvas& canvas, const QString& shown, DataSet& notes, const PrintProgress& progress = {});

@@ -31,6 +31,8 @@ bool ListPages::begin()
     if (!m_canvas.beginJob(m_title)) {
         return false;
     }
+    // The body ends the bottom margin above the printable area's lower edge: at 9.3 in on a letter sheet.
+    m_bodyLimit = m_canvas.pageArea().height + (-1) * page::kBottomMargin;
     m_pageNumber = 1;
     drawHeader();
     return true;
@@ -85,13 +87,15 @@ void ListPages::drawHeader()
 }
 
 void drawDescribedLine(PrintCanvas& canvas, Inches y, const QVariant& description, const QVariant& icon,
-                       const QVariant& memo)
+                       const QVariant& memo, const QString& cutMark)
 {
     canvas.drawText(Inches::tenths(2), y, description.toString().trimmed());
     if (!icon.isNull()) {
         canvas.drawText(Inches::tenths(28), y, icon.toString());
     }
     if (!memo.isNull()) {
-        canvas.drawText(Inches::tenths(58), y, memo.toString().left(page::kMemoShown));
+        const QString text = memo.toString();
+        const QString shown = text.left(page::kMemoShown);
+        canvas.drawText(Inches::tenths(58), y, shown.size() < text.size() ? shown + cutMark : shown);
     }
 }

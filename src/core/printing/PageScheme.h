@@ -9,12 +9,14 @@
 #include <functional>
 
 // The scheme every printed list follows: a letter page measured from the printable area's top-left corner,
-// a header on every page, body lines 0.15 in apart and a new page once a line passes 9.3 in.
+// a header on every page, body lines 0.15 in apart and a new page once a line passes 9.3 in (on other paper,
+// once it passes the bottom margin above the paper's printable area).
 namespace page {
 
 inline constexpr Inches kWidth = Inches::tenths(83);
 inline constexpr Inches kHeight = Inches::tenths(108);
 inline constexpr Inches kBodyLimit = Inches::tenths(93); // the height less the 1.5 in bottom margin
+inline constexpr Inches kBottomMargin = Inches::tenths(15);
 inline constexpr Inches kLineAdvance = Inches::hundredths(15);
 inline constexpr Inches kHeaderEnd = Inches::hundredths(125); // the rule under the column headings
 
@@ -51,8 +53,8 @@ public:
     Inches nextLine();
     // Moves the line position down BY without a page test and gives back the new position.
     Inches advance(Inches by) { return m_line += by; }
-    // True when the next line starts a new page.
-    bool pageIsFull() const { return m_line > page::kBodyLimit; }
+    // True when the next line starts a new page: the last line passed the body limit of the paper.
+    bool pageIsFull() const { return m_line > m_bodyLimit; }
     PrintOutcome end();
     PrintOutcome cancel();
 
@@ -64,9 +66,11 @@ private:
     QVector<ColumnHeading> m_headings;
     int m_pageNumber = 1;
     Inches m_line = page::kHeaderEnd;
+    Inches m_bodyLimit = page::kBodyLimit;
 };
 
 // The line of the schedule and notes lists at Y: the description trimmed at 0.2 in, the icon path as stored at
-// 2.8 in and the memo's first characters at 5.8 in, the last two only when present (not a database NULL).
+// 2.8 in and the memo's first characters at 5.8 in, followed by CUT_MARK when the memo was longer; the last two
+// only when present (not a database NULL).
 void drawDescribedLine(PrintCanvas& canvas, Inches y, const QVariant& description, const QVariant& icon,
-                       const QVariant& memo);
+                       const QVariant& memo, const QString& cutMark = {});

@@ -1,7 +1,9 @@
 #include "core/printing/PaintDeviceCanvas.h"
 
 #include <QFontMetrics>
-#include <QPageLayout>
+#include <QPagedPaintDevice>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,11 +15,18 @@ QFont platformSansFont()
     return font;
 }
 
+// LENGTH inches to the thousandth, finer than any device places a dot.
+Inches inchesOf(double length)
+{
+    return {qRound64(length * 1000), 1000};
+}
+
 } // namespace
 
-PaintDeviceCanvas::PaintDeviceCanvas(QPagedPaintDevice& device, const QString& where)
+PaintDeviceCanvas::PaintDeviceCanvas(QPagedPaintDevice& device, const QString& where, const PrintChoices& choices)
     : m_device(device)
     , m_where(where)
+    , m_choices(choices)
     , m_font(platformSansFont())
 {
 }
@@ -30,6 +39,7 @@ PaintDeviceCanvas::~PaintDeviceCanvas()
 bool PaintDeviceCanvas::beginJob(const QString& title)
 {
     m_error.clear();
+    m_pages = {Page{}};
     nameJob(title);
     if (!m_painter.begin(&m_device)) {
         m_error = QStringLiteral("The print job \"%1\" cannot start on %2.").arg(title, m_where);
@@ -48,19 +58,89 @@ bool PaintDeviceCanvas::beginJob(const QString& title)
     return true;
 }
 
+bool PaintDeviceCanvas::keepsPages() const
+{
+    return !m_choices.pages.isEmpty() || m_choices.copies > 1;
+}
+
 void PaintDeviceCanvas::newPage()
 {
-    m_device.newPage();
+    if (keepsPages()) {
+        m_pages.append(Page{});
+    } else {
+        m_device.newPage();
+    }
 }
 
 bool PaintDeviceCanvas::endJob()
 {
+    if (!paintJob()) {
+        abortJob();
+        return false;
+    }
+    return true;
+}
+
+// Measured on the sheet, not within a printer's own margins, so that a letter sheet holds the same layout on
+// every printer and in a file.
+PageArea PaintDeviceCanvas::pageArea() const
+{
+    const QSizeF paper = m_device.pageLayout().fullRect(QPageLayout::Inch).size();
+    return {inchesOf(paper.width() - 0.2), inchesOf(paper.height() - 0.2)};
+}
+
+QVector<qsizetype> PaintDeviceCanvas::printedOrder() const
+{
+    QVector<qsizetype> chosen;
+    for (qsizetype page = 0; page < m_pages.size(); ++page) {
+        if (m_choices.pages.isEmpty() || m_choices.pages.contains(int(page) + 1)) {
+            chosen.append(page);
+        }
+    }
+    const int copies = std::max(m_choices.copies, 1);
+    QVector<qsizetype> order;
+    if (m_choices.collate) {
+        for (int copy = 0; copy < copies; ++copy) {
+            order += chosen;
+        }
+        return order;
+    }
+    for (const qsizetype page : chosen) {
+        order.insert(order.size(), copies, page);
+    }
+    return order;
+}
+
+bool PaintDeviceCanvas::paintJob()
+{
+    if (!keepsPages()) {
+        endPainting();
+        return true;
+    }
+    const QVector<qsizetype> order = printedOrder();
+    if (order.isEmpty()) {
+        m_error = QStringLiteral("The pages %1 chosen for %2 are past the job's end: it ends at page %3.")
+                      .arg(m_choices.pages.toString(), m_where)
+                      .arg(m_pages.size());
+        return false;
+    }
+    for (qsizetype printed = 0; printed < order.size(); ++printed) {
+        if (printed > 0) {
+            m_device.newPage();
+        }
+        for (const DrawnText& drawn : m_pages[order[printed]]) {
+            m_painter.setFont(drawn.font);
+            m_painter.drawText(drawn.baseline, drawn.text);
+        }
+    }
+    m_pages.clear();
     endPainting();
-    return m_error.isEmpty();
+    return true;
 }
 
 void PaintDeviceCanvas::abortJob()
 {
+    m_pages.clear();
     endPainting();
 }
 
@@ -85,7 +165,12 @@ void PaintDeviceCanvas::setFontSize(int points)
 
 void PaintDeviceCanvas::drawTextAtDots(QPoint topLeft, const QString& text)
 {
-    m_painter.drawText(QPoint(topLeft.x(), topLeft.y() + m_ascent), text);
+    const QPoint baseline(topLeft.x(), topLeft.y() + m_ascent);
+    if (keepsPages()) {
+        m_pages.last().append({m_font, baseline, text});
+    } else {
+        m_painter.drawText(baseline, text);
+    }
 }
 
 int PaintDeviceCanvas::textWidth(const QString& text)
@@ -98,14 +183,14 @@ int PaintDeviceCanvas::textHeight(const QString&)
     return m_height;
 }
 
-PdfCanvas::PdfCanvas(const QString& path, int dpi)
+PdfCanvas::PdfCanvas(const QString& path, int dpi, const PrintChoices& choices)
     : PdfOutput(path)
-    , PaintDeviceCanvas(writer, path)
+    , PaintDeviceCanvas(writer, path, choices)
 {
     writer.setResolution(dpi);
     writer.setCreator(QStringLiteral("Varnadesk"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0.1, 0.1, 0.1, 0.1),
-                                     QPageLayout::Inch));
+    writer.setPageLayout(
+        QPageLayout(choices.paper, choices.orientation, QMarginsF(0.1, 0.1, 0.1, 0.1), QPageLayout::Inch));
 }
 
 bool PdfCanvas::beginJob(const QString& title)
@@ -123,7 +208,10 @@ bool PdfCanvas::beginJob(const QString& title)
 
 bool PdfCanvas::endJob()
 {
-    endPainting();
+    if (!paintJob()) {
+        abortJob();
+        return false;
+    }
     // A write the PDF engine made and did not check shows here, before the file takes the place of the old one.
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         setError(QStringLiteral("The file %1 cannot be written: %2").arg(where(), file.errorString()));

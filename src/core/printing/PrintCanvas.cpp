@@ -1,5 +1,9 @@
 #include "core/printing/PrintCanvas.h"
 
+#include <QList>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -51,4 +55,24 @@ int toDots(Inches length, int dpi)
 void PrintCanvas::drawText(Inches x, Inches y, const QString& text)
 {
     drawTextAtDots(QPoint(toDots(x, resolutionX()), toDots(y, resolutionY())), text);
+}
+
+void PrintCanvas::drawClippedText(Inches x, Inches y, Inches width, const QString& text)
+{
+    const int room = toDots(width, resolutionX());
+    if (textWidth(text) <= room) {
+        drawText(x, y, text);
+        return;
+    }
+    // The places a cut may fall: between graphemes, so that no surrogate pair or accent is split.
+    QList<qsizetype> cuts;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < text.size(); at = graphemes.toNextBoundary()) {
+        cuts.append(at);
+    }
+    // The widths of longer prefixes never shrink: find the last cut whose prefix fits.
+    const auto firstTooWide = std::partition_point(cuts.cbegin(), cuts.cend(),
+                                                   [&](qsizetype cut) { return textWidth(text.left(cut)) <= room; });
+    const qsizetype kept = firstTooWide == cuts.cbegin() ? 0 : *std::prev(firstTooWide);
+    drawText(x, y, text.left(kept));
 }

@@ -32,6 +32,14 @@ qint64 roundHalfEven(qint64 numerator, qint64 denominator);
 // LENGTH at DPI dots per inch, in whole device units.
 int toDots(Inches length, int dpi);
 
+// The width and height of the area a page's layout may fill: the paper less 0.1 in at each edge, the corner every
+// position is measured from. Unless a canvas says otherwise, a letter-size sheet's 8.3 by 10.8 in.
+struct PageArea
+{
+    Inches width = Inches::tenths(83);
+    Inches height = Inches::tenths(108);
+};
+
 // The printer's drawing surface as the printed layouts see it: a job with a title and pages, one font (the
 // platform's sans face) whose size is set, and texts drawn in black with the top-left corner of their cell at a
 // point. Only the glyphs are drawn, never the cell's background: a cell may reach over the line above it.
@@ -58,7 +66,12 @@ public:
     // Dots per inch across and down, read when the job began.
     virtual int resolutionX() const = 0;
     virtual int resolutionY() const = 0;
+    // The printable area of the paper the job goes on.
+    virtual PageArea pageArea() const { return {}; }
 
     // Draws TEXT with its cell's top-left corner at (X, Y), rounded to whole device units.
     void drawText(Inches x, Inches y, const QString& text);
+    // Draws as much of TEXT from its start as fits in WIDTH, cut between two characters as the reader sees
+    // them, so that a long value stops at its column's edge instead of running over the next column.
+    void drawClippedText(Inches x, Inches y, Inches width, const QString& text);
 };

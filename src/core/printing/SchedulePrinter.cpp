@@ -5,6 +5,8 @@
 #include "core/storage/DataSet.h"
 #include "core/storage/FilterText.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QVector<ColumnHeading> kHeadings = {{QStringLiteral("Schedule Description"), Inches::tenths(2)},
@@ -44,6 +46,14 @@ struct EntryColumns
     int event;
 };
 
+// An event of several lines as the one text its line shows: the lines joined by a blank, so that the last word
+// of one does not run into the first of the next.
+QString eventLine(const QString& event)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    return event.split(lineBreaks, Qt::SkipEmptyParts).join(u' ');
+}
+
 // The schedule line below the line position, and the gap above its entries.
 void drawScheduleLine(PrintCanvas& canvas, ListPages& pages, const DataSet& schedules, const ScheduleColumns& columns)
 {
@@ -72,7 +82,7 @@ bool drawEntries(PrintCanvas& canvas, ListPages& pages, const DataSet& schedules
         const Inches y = pages.advance(page::kLineAdvance);
         canvas.drawText(Inches::tenths(6), y, printedScheduleDate(entries.valueAt(row, columns.date).toString()));
         canvas.drawText(Inches::tenths(16), y, entries.valueAt(row, columns.begins).toString());
-        canvas.drawText(Inches::tenths(26), y, entries.valueAt(row, columns.event).toString());
+        canvas.drawText(Inches::tenths(26), y, eventLine(entries.valueAt(row, columns.event).toString()));
         ++done;
         if (pages.pageIsFull()) {
             if (progress && !progress(done, total)) {

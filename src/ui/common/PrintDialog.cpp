@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QQueue>
+#include <QWindow>
 
 namespace {
 
@@ -35,15 +36,18 @@ struct PrinterHolder
 class PrinterCanvas : private PrinterHolder, public PaintDeviceCanvas
 {
 public:
-    explicit PrinterCanvas(std::unique_ptr<QPrinter> chosen)
+    PrinterCanvas(std::unique_ptr<QPrinter> chosen, const PrintChoices& choices)
         : PrinterHolder(std::move(chosen))
-        , PaintDeviceCanvas(*printer, printer->printerName())
+        , PaintDeviceCanvas(*printer, printer->printerName(), choices)
     {
     }
 
     bool endJob() override
     {
-        endPainting();
+        if (!paintJob()) {
+            abortJob();
+            return false;
+        }
         if (printer->printerState() == QPrinter::Error) {
             setError(QStringLiteral("The printer %1 could not print the job.").arg(where()));
             return false;
@@ -61,18 +65,58 @@ protected:
     void nameJob(const QString& title) override { printer->setDocName(title); }
 };
 
+// Makes DIALOG a transient of PARENT's window, so that the desktop keeps it above that window and places it over it.
+void keepOver(QDialog& dialog, QWidget* parent)
+{
+    QWindow* over = parent ? parent->window()->windowHandle() : nullptr;
+    if (!over) {
+        return;
+    }
+    dialog.winId(); // the dialog's own platform window, to be made the transient
+    dialog.windowHandle()->setTransientParent(over);
+}
+
+// What the user chose in the dialog beside the printer itself.
+PrintChoices choicesOf(const QPrinter& printer)
+{
+    PrintChoices choices;
+    if (printer.printRange() == QPrinter::PageRange) {
+        choices.pages = printer.pageRanges();
+    }
+    choices.copies = printer.copyCount();
+    choices.collate = printer.collateCopies();
+    choices.paper = printer.pageLayout().pageSize();
+    choices.orientation = printer.pageLayout().orientation();
+    return choices;
+}
+
+// The canvas for PRINTER as the dialog left it.
+std::shared_ptr<PrintCanvas> canvasFor(std::unique_ptr<QPrinter> printer)
+{
+    PrintChoices choices = choicesOf(*printer);
+    // A file is written by our own PDF canvas, which replaces it whole or not at all.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        return std::make_shared<PdfCanvas>(printer->outputFileName(), printer->resolution(), choices);
+    }
+    // A printer that makes the copies itself (through the print system) is sent one; printed twice over, every
+    // copy would come out as many times as were asked for.
+    if (printer->supportsMultipleCopies()) {
+        choices.copies = 1;
+    }
+    return std::make_shared<PrinterCanvas>(std::move(printer), choices);
+}
+
 std::shared_ptr<PrintCanvas> askThePlatform(QWidget* parent)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get(), parent);
+    // The dialog is the platform's own. A child of an organiser window would take that window's style sheet,
+    // whose label and tab rules paint the dialog's pages black; it stands over the window as a transient instead.
+    QPrintDialog dialog(printer.get());
+    keepOver(dialog, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return nullptr;
     }
-    // A file is written by our own PDF canvas, which replaces it whole or not at all.
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        return std::make_shared<PdfCanvas>(printer->outputFileName(), printer->resolution());
-    }
-    return std::make_shared<PrinterCanvas>(std::move(printer));
+    return canvasFor(std::move(printer));
 }
 
 } // namespace
@@ -97,6 +141,11 @@ void script()
 void queuePdf(const QString& path)
 {
     ::script().choices.enqueue(std::make_shared<PdfCanvas>(path));
+}
+
+void queuePrinter(std::unique_ptr<QPrinter> printer)
+{
+    ::script().choices.enqueue(canvasFor(std::move(printer)));
 }
 
 void queueCanvas(const std::shared_ptr<PrintCanvas>& canvas)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class PrintCanvas;
+class QPrinter;
 class QWidget;
 
 // Where a print job goes: the platform's print dialog chooses a printer, or a PDF file through its "print to
@@ -18,6 +19,9 @@ std::shared_ptr<PrintCanvas> choose(QWidget* parent);
 // left), and the calls are counted.
 void script();
 void queuePdf(const QString& path);
+// PRINTER as the dialog leaves it when the user clicks Print: a printer or a PDF file, its page range, copies
+// and paper.
+void queuePrinter(std::unique_ptr<QPrinter> printer);
 void queueCanvas(const std::shared_ptr<PrintCanvas>& canvas);
 void queueCancel();
 int asked();

@@ -58,10 +58,23 @@ QLineEdit* lineField(const char* name, const QString& hint)
     return field;
 }
 
+// Labels print on the chosen paper as the layout says only when it holds them as a letter page does; a layout
+// the paper cuts shorter (a column past its edge, rows moved to the next page) prints when the user says so.
+bool labelsFitOrAccepted(QWidget* parent, const LabelLayout& layout, const PageArea& paper)
+{
+    const QStringList overflows = labelOverflow(layout, paper);
+    if (overflows.isEmpty() || overflows == labelOverflow(layout)) {
+        return true;
+    }
+    return Prompts::confirm(parent, QStringLiteral("This label layout does not fit the paper chosen: %1. Print it all "
+                                                   "the same? ")
+                                        .arg(overflows.join(QStringLiteral("; "))));
+}
+
 } // namespace
 
 TAddrRept1::TAddrRept1(QWidget* mainWindow, Frame* frame)
-    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(mainWindow, Qt::Dialog)
     , m_main(frame)
     , m_books(editableList("CMBADDRBOOK", QStringLiteral("Select Address Book to Print")))
     , m_from(lineField("Edit1", QStringLiteral("Enter Letters of Last Name to Start Printing")))
@@ -347,6 +360,11 @@ void TAddrRept1::print()
     if (!canvas) {
         return;
     }
+    if (globals().ReportMode == QStringLiteral("L") &&
+        !labelsFitOrAccepted(this, readLabelLayout(globals().ProgramFolder + u'/' + kLabelLayoutFile, m_labels),
+                             canvas->pageArea())) {
+        return;
+    }
     if (printOn(*canvas, *letter) == PrintOutcome::Failed) {
         Prompts::inform(this, canvas->error());
     }
@@ -368,12 +386,7 @@ PrintOutcome TAddrRept1::printOn(PrintCanvas& canvas, const FormLetter& letter)
 
 void TAddrRept1::showPreview(bool shown)
 {
-    m_grid->setVisible(shown);
-    if (shown) {
-        m_grid->scrollToTop();
-        // Widened so that more of the selection's fields show at once.
-        resize(qMax(width(), 2 * sizeHint().width()), qMax(height(), sizeHint().height()));
-    }
+    showPreviewGrid(this, m_grid, shown, m_sizeBeforePreview);
 }
 
 void TAddrRept1::CancelBtnClick()

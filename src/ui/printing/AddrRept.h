@@ -82,6 +82,7 @@ private:
     QLabel* m_letterLabel;
     QComboBox* m_letters;
     QTableView* m_grid;
+    QSize m_sizeBeforePreview; // the size the dialog goes back to when the preview hides
     QPushButton* m_ok;
     QPushButton* m_cancel;
     DataSet m_selection;

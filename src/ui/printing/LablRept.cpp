@@ -7,7 +7,7 @@
 #include "ui/common/Frame.h"
 #include "ui/common/Prompts.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +33,8 @@ const std::array<LayoutField, 4> kFields = {{
     {"Edit4", "Enter Number of Spaces to Shift Down per Row:", 2, "2"},
 }};
 
+constexpr int kFirstSpaceField = 2; // Edit3, followed by Edit4
+
 } // namespace
 
 TLablRept1::TLablRept1(QWidget* mainWindow, Frame* frame)
@@ -44,18 +46,20 @@ TLablRept1::TLablRept1(QWidget* mainWindow, Frame* frame)
     setModal(false);
     auto* banner = new QLabel(QStringLiteral("Assume 8-1/2 x 11 Inch Page"));
     banner->setObjectName(QStringLiteral("Label6"));
-    auto* form = new QFormLayout;
+    auto* form = new QGridLayout;
     for (size_t index = 0; index < kFields.size(); ++index) {
         const LayoutField& described = kFields[index];
         auto* field = new QLineEdit(QString::fromLatin1(described.initial));
         field->setObjectName(QString::fromLatin1(described.name));
         field->setMaxLength(described.maxLength);
         m_fields[index] = field;
-        form->addRow(new QLabel(QString::fromLatin1(described.label)), field);
+        form->addWidget(new QLabel(QString::fromLatin1(described.label)), int(index), 0);
+        form->addWidget(field, int(index), 1);
     }
+    // The unit of the two space fields, beside them.
     auto* note = new QLabel(QStringLiteral("1 Space = 0.1 Inch"));
     note->setObjectName(QStringLiteral("Label5"));
-    form->addRow(QString(), note);
+    form->addWidget(note, kFirstSpaceField, 2, 2, 1, Qt::AlignVCenter);
 
     QPushButton* ok = dialogButton("OKBtn", QStringLiteral("OK"), QStringLiteral("Select Label Setup"));
     QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));

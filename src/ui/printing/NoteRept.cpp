@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,7 +22,7 @@
 #include <QVBoxLayout>
 
 TNoteRept1::TNoteRept1(QWidget* mainWindow, Frame* frame)
-    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(mainWindow, Qt::Dialog)
     , m_main(frame)
     , m_notes(new QComboBox)
     , m_picked(new QListWidget)
@@ -44,6 +45,7 @@ TNoteRept1::TNoteRept1(QWidget* mainWindow, Frame* frame)
     QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));
     QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
     connect(m_notes, &QComboBox::activated, this, &TNoteRept1::CMBNOTESClick);
+    m_notes->installEventFilter(this);
     connect(m_ok, &QPushButton::clicked, this, &TNoteRept1::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TNoteRept1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, &TNoteRept1::HelpBtnClick);
@@ -77,6 +79,20 @@ void TNoteRept1::CMBNOTESClick()
     if (m_picked->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
         m_picked->addItem(name);
     }
+}
+
+// Enter in the note list adds the note shown and goes no further: passed on, the dialog would take it for its
+// default button and preview, or print, what was picked so far.
+bool TNoteRept1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_notes && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CMBNOTESClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QStringList TNoteRept1::picked() const
@@ -117,11 +133,7 @@ void TNoteRept1::print()
 
 void TNoteRept1::showPreview(bool shown)
 {
-    m_grid->setVisible(shown);
-    if (shown) {
-        m_grid->scrollToTop();
-        resize(qMax(width(), 2 * sizeHint().width()), qMax(height(), sizeHint().height()));
-    }
+    showPreviewGrid(this, m_grid, shown, m_sizeBeforePreview);
 }
 
 void TNoteRept1::CancelBtnClick()

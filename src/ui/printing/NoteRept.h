@@ -28,6 +28,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void CMBNOTESClick();
@@ -44,6 +45,7 @@ private:
     QComboBox* m_notes;
     QListWidget* m_picked;
     QTableView* m_grid;
+    QSize m_sizeBeforePreview; // the size the dialog goes back to when the preview hides
     QPushButton* m_ok;
     DataSet m_selection;
     QString m_statement;

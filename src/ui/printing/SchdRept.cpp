@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 TSchdRept1::TSchdRept1(QWidget* mainWindow, Frame* frame)
-    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(mainWindow, Qt::Dialog)
     , m_main(frame)
     , m_schedules(new QComboBox)
     , m_grid(new QTableView)
@@ -152,11 +152,7 @@ void TSchdRept1::print()
 
 void TSchdRept1::showPreview(bool shown)
 {
-    m_grid->setVisible(shown);
-    if (shown) {
-        m_grid->scrollToTop();
-        resize(qMax(width(), 2 * sizeHint().width()), qMax(height(), sizeHint().height()));
-    }
+    showPreviewGrid(this, m_grid, shown, m_sizeBeforePreview);
 }
 
 void TSchdRept1::CancelBtnClick()

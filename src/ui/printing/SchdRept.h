@@ -46,6 +46,7 @@ private:
     Frame* m_main;
     QComboBox* m_schedules;
     QTableView* m_grid;
+    QSize m_sizeBeforePreview; // the size the dialog goes back to when the preview hides
     QPushButton* m_ok;
     DataSet m_selection;
     DataSet m_entries;

@@ -8,6 +8,7 @@
 #include "ui/printing/SelectionModel.h"
 
 #include <QHeaderView>
+#include <QLayout>
 #include <QTableView>
 
 void setUpPreviewGrid(QTableView* grid, SelectionModel* model)
@@ -18,6 +19,26 @@ void setUpPreviewGrid(QTableView* grid, SelectionModel* model)
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->hide();
+}
+
+void showPreviewGrid(QWidget* dialog, QTableView* grid, bool shown, QSize& sizeBefore)
+{
+    if (shown) {
+        if (!sizeBefore.isValid()) {
+            sizeBefore = dialog->size();
+        }
+        grid->show();
+        grid->scrollToTop();
+        const QSize hint = dialog->sizeHint();
+        dialog->resize(qMax(dialog->width(), 2 * hint.width()), qMax(dialog->height(), hint.height()));
+        return;
+    }
+    grid->hide();
+    if (sizeBefore.isValid()) {
+        dialog->layout()->activate(); // the grid's room leaves the dialog's minimum size before the resize
+        dialog->resize(sizeBefore);
+        sizeBefore = QSize();
+    }
 }
 
 QStringList readNames(QWidget* parent, const QString& table, const QString& column)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class DataSet;
+class QSize;
 class QTableView;
 class QWidget;
 class SelectionModel;
@@ -16,6 +17,10 @@ inline const QString kPrintCaption = QStringLiteral("Print");
 
 // Names GRID "DBGrid1", shows MODEL in it and hides it until the first preview.
 void setUpPreviewGrid(QTableView* grid, SelectionModel* model);
+
+// Shows or hides the preview GRID of DIALOG. Shown, it widens the dialog so that more of the selection's fields
+// show at once, and SIZE_BEFORE keeps the size the dialog had; hidden again, the dialog goes back to that size.
+void showPreviewGrid(QWidget* dialog, QTableView* grid, bool shown, QSize& sizeBefore);
 
 // The values of COLUMN of TABLE in ascending order, read with the login retry; none, after a message on
 // PARENT, when the table cannot be read.

@@ -1,3 +1,4 @@
+#include "PdfWords.h"
 #include "TestFolder.h"
 
 #include "core/printing/AddressListPrinter.h"
@@ -163,6 +164,58 @@ private slots:
             }
         }
         QCOMPARE(drawn, items);
+    }
+
+    // A value wider than its column stops at the next column's start, and the phone number at the page's edge,
+    // instead of running on under the next column's text. Each row leaves the column to the right empty, so that
+    // the words read back are the cut value's own.
+    void aLongValueStopsAtItsColumnsEdge_data()
+    {
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("left");  // inches
+        QTest::addColumn<double>("right"); // inches: where the next column starts
+        QTest::newRow("name") << QVariantMap{{"LASTNAME", "Featherstonehaugh-Wolfeschlegelsteinhausen"},
+                                             {"FIRSTNAME", "Maximiliana Josephine"}}
+                              << "Featherstonehaugh-Wolfeschlegelsteinhausen, Maximiliana Josephine" << 1.6 << 3.8;
+        QTest::newRow("street") << QVariantMap{{"LASTNAME", "Li"},
+                                               {"ADDRESS1", "12345 Extraordinarily Long Boulevard Northwest"}}
+                                << "12345 Extraordinarily Long Boulevard Northwest" << 3.8 << 5.3;
+        QTest::newRow("city") << QVariantMap{{"LASTNAME", "Li"},
+                                             {"CITY", "Llanfairpwllgwyngyll Station"},
+                                             {"STATE", "Gwynedd"},
+                                             {"ZIP", "LL61 5UJ"}}
+                              << "Llanfairpwllgwyngyll Station,Gwynedd,LL61 5UJ" << 5.3 << 7.0;
+    }
+
+    void aLongValueStopsAtItsColumnsEdge()
+    {
+        QFETCH(QVariantMap, row);
+        QFETCH(QString, value);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        addAddress(row);
+        AddressCriteria criteria;
+        criteria.allBooks = true;
+        m_rows.setConnectionString(m_folder->connectionText());
+        m_rows.setQuery(addressStatement(criteria));
+        QVERIFY(m_rows.open());
+        const QString pdf = m_folder->filePath(QStringLiteral("list.pdf"));
+        {
+            PdfCanvas canvas(pdf);
+            QCOMPARE(printAddressList(canvas, m_rows), PrintOutcome::Printed);
+        }
+        QStringList printed;
+        double end = 0;
+        for (const PdfWord& word : wordsOf(pdf)) {
+            if (qAbs(word.y - pointsAt(1.4)) < 1.5 && word.x > pointsAt(left) - 1) {
+                printed << word.text;
+                end = qMax(end, word.right);
+            }
+        }
+        const QString shown = printed.join(u' ');
+        QVERIFY2(!shown.isEmpty() && value.startsWith(shown) && shown.size() < value.size(), qPrintable(shown));
+        QVERIFY2(end <= pointsAt(right), qPrintable(QStringLiteral("%1 ends at %2 pt").arg(shown).arg(end)));
     }
 
     void aCancelledJobKeepsNothing()

@@ -81,7 +81,9 @@ private slots:
         m_folder.reset();
     }
 
-    void aTwentyLineLetterForTwoAddressesContinuesOnANewPage()
+    // Each cell of 12-point type is 0.2 in high here, and the page 10.8 in: a letter ends on its page when its
+    // signature stands at 10.6 in or above.
+    void aLetterThatWouldNotFitStartsOnANewPage()
     {
         addAddress({{"LASTNAME", "Smith"}, {"FIRSTNAME", "Ann"}});
         addAddress({{"LASTNAME", "Jones"}, {"FIRSTNAME", " Bob "}});
@@ -101,16 +103,32 @@ private slots:
         QCOMPARE(drawn(canvas, "Sincerely,"), Place(1, {2700, 4530}));
         QCOMPARE(drawn(canvas, "Jo"), Place(1, {2700, 4800}));
 
-        // The second starts on the same page at 8.0 in; its body reaches the page's foot after eight lines.
-        QCOMPARE(drawn(canvas, "Jo Doe", 2), Place(1, {3480, 4890}));
-        QCOMPARE(drawn(canvas, "Dear Ann:"), Place(1, {600, 5220}));
-        QCOMPARE(drawn(canvas, "Line 01", 2), Place(1, {600, 5520}));
-        QCOMPARE(drawn(canvas, "Line 08", 2), Place(1, {600, 6276})); // 10.46 in: its cell ends at 10.66 in
-        QCOMPARE(drawn(canvas, "Line 09", 2), Place(2, {600, 1500})); // would end at 10.84 in: a new page
-        QCOMPARE(drawn(canvas, "Line 20", 2), Place(2, {600, 2688}));
-        QCOMPARE(drawn(canvas, "Sincerely,", 2), Place(2, {2700, 2946}));
-        QCOMPARE(drawn(canvas, "Jo", 2), Place(2, {2700, 3216}));
+        // The second, 5.5 in tall, would end at 13.5 in: it starts page two whole, as the first started page one.
+        QCOMPARE(drawn(canvas, "Jo Doe", 2), Place(2, {3480, 1590}));
+        QCOMPARE(drawn(canvas, "Dear Ann:"), Place(2, {600, 1920}));
+        QCOMPARE(drawn(canvas, "Line 01", 2), Place(2, {600, 2220}));
+        QCOMPARE(drawn(canvas, "Line 20", 2), Place(2, {600, 4272}));
+        QCOMPARE(drawn(canvas, "Jo", 2), Place(2, {2700, 4800}));
         QCOMPARE(canvas.pages(), 2);
+    }
+
+    // A letter taller than a page cannot start one whole: it goes on to the next page where a line would reach
+    // below the page, and the letter after it starts a page of its own.
+    void aLetterTallerThanAPageIsSplit()
+    {
+        addAddress({{"LASTNAME", "Smith"}, {"FIRSTNAME", "Ann"}});
+        addAddress({{"LASTNAME", "Jones"}, {"FIRSTNAME", "Bob"}});
+        const RecordingCanvas canvas = print(letterWithBody(40));
+        using Place = std::pair<int, QPoint>;
+        QCOMPARE(drawn(canvas, "Dear Bob:"), Place(1, {600, 1920}));
+        QCOMPARE(drawn(canvas, "Line 39"), Place(1, {600, 6324})); // 10.54 in: its cell ends at 10.74 in
+        QCOMPARE(drawn(canvas, "Line 40"), Place(2, {600, 1500})); // would end at 10.92 in: on page two
+        QCOMPARE(drawn(canvas, "Jo"), Place(2, {2700, 2028}));
+        QCOMPARE(drawn(canvas, "Dear Ann:"), Place(3, {600, 1920})); // not after Bob's letter on page two
+        QCOMPARE(drawn(canvas, "Line 40", 2), Place(4, {600, 1500}));
+        QCOMPARE(drawn(canvas, "Jo", 2), Place(4, {2700, 2028}));
+        QCOMPARE(canvas.pages(), 4);
+        QVERIFY(canvas.ended());
         for (const RecordingCanvas::Text& text : canvas.texts()) {
             QVERIFY2(text.at.y() + 120 <= 6480, qPrintable(text.text)); // nothing below the 10.8 in page
         }

@@ -133,6 +133,38 @@ private slots:
         QVERIFY(near("Name061", 2, 0.12, 4.009375)); // row six of page two
     }
 
+    // A line wider than its label stops at the label's edge, 0.12 + 2.75 in, and leaves the next label, 0.2 in
+    // further right, to itself.
+    void aLongLineStopsAtItsLabelsEdge()
+    {
+        const QString street = QStringLiteral("12345 Extraordinarily Long Boulevard Northwest");
+        m_folder->addRow(QStringLiteral("Addresses"),
+                         {{"ADBOOKID", "Family"}, {"LASTNAME", "Adams"}, {"ADDRESS1", street}});
+        m_folder->addRow(QStringLiteral("Addresses"),
+                         {{"ADBOOKID", "Family"}, {"LASTNAME", "Baker"}, {"ADDRESS1", "2 Oak Rd"}});
+        select();
+        const QVector<PdfWord> words = wordsOf(printPdf(layout(3, 16, 2, 2), QStringLiteral("long.pdf")));
+        QVERIFY2(!words.isEmpty(), "pdftotext read nothing");
+        QStringList first;
+        QStringList second;
+        double end = 0;
+        for (const PdfWord& word : words) {
+            if (qAbs(word.y - pointsAt(0.6)) >= 2) { // not on the street lines, 0.3 + 0.3 in
+                continue;
+            }
+            if (word.x < pointsAt(3.07) - 1) {
+                first << word.text;
+                end = qMax(end, word.right);
+            } else {
+                second << word.text;
+            }
+        }
+        const QString shown = first.join(u' ');
+        QVERIFY2(!shown.isEmpty() && street.startsWith(shown) && shown.size() < street.size(), qPrintable(shown));
+        QVERIFY2(end <= pointsAt(2.87), qPrintable(QStringLiteral("%1 ends at %2 pt").arg(shown).arg(end)));
+        QCOMPARE(second, (QStringList{"2", "Oak", "Rd"}));
+    }
+
     // Label lines stand 0.15 in apart in 14-point type, so each line's cell reaches over the line above: a line
     // leaves the descenders and commas above it standing. The same name is drawn alone in the first column and
     // over a street line in the second, 2.95 in to the right; every dot inked alone is inked there too.

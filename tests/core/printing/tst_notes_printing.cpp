@@ -69,9 +69,9 @@ private slots:
         }
         const RecordingCanvas canvas = print(QStringLiteral("d"), {"c", "a", "b"});
         QCOMPARE(canvas.title(), QStringLiteral("Print Notes - d"));
-        QCOMPARE(bodyOf(canvas, 1), (QStringList{"Note a", "/icons/a.ico", "Forty characters: line one\nlin", "Note b",
-                                                 "/icons/b.ico", "Forty characters: line one\nlin", "Note c",
-                                                 "/icons/c.ico", "Forty characters: line one\nlin"}));
+        const QString memo = QStringLiteral("Forty characters: line one\nlin\u2026");
+        QCOMPARE(bodyOf(canvas, 1), (QStringList{"Note a", "/icons/a.ico", memo, "Note b", "/icons/b.ico", memo,
+                                                 "Note c", "/icons/c.ico", memo}));
         QCOMPARE(canvas.find(QStringLiteral("Notes Description")).at, QPoint(120, 660));
         QCOMPARE(canvas.find(QStringLiteral("Notes Icon Path")).at, QPoint(1680, 660));
         QCOMPARE(canvas.find(QStringLiteral("Notes Memo")).at, QPoint(3480, 660));
@@ -98,6 +98,27 @@ private slots:
         const RecordingCanvas::Text last = canvas.find(QStringLiteral("Note 55"));
         QCOMPARE(last.page, 2);
         QCOMPARE(last.at, QPoint(120, 840));
+    }
+
+    // The line shows 30 characters of a memo; one that goes on ends in an ellipsis, one that fits is whole.
+    void aCutMemoEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("printed");
+        const QString thirty = QStringLiteral("Buy milk, eggs and bread today");
+        QTest::newRow("29 characters") << thirty.left(29) << thirty.left(29);
+        QTest::newRow("30 characters") << thirty << thirty;
+        QTest::newRow("31 characters") << thirty + u'!' << thirty + QStringLiteral("\u2026");
+    }
+
+    void aCutMemoEndsInAnEllipsis()
+    {
+        QFETCH(QString, memo);
+        QFETCH(QString, printed);
+        m_folder->addRow(QStringLiteral("NoteBook"), {{"NoteBookName", "Shop"}, {"NoteBookMemo", memo}});
+        const RecordingCanvas canvas = print(QStringLiteral("Shop"), {});
+        QCOMPARE(bodyOf(canvas, 1), (QStringList{"", printed}));
+        QCOMPARE(canvas.find(printed).at, QPoint(3480, 840));
     }
 
     void theShownNoteAloneAndMissingValues()

@@ -1,5 +1,7 @@
+#include "PdfWords.h"
 #include "TestFolder.h"
 
+#include "core/printing/PaintDeviceCanvas.h"
 #include "core/printing/RecordingCanvas.h"
 #include "core/printing/SchedulePrinter.h"
 #include "core/state/Clock.h"
@@ -41,7 +43,8 @@ private:
                                                             {"ScheduleEvent", event}});
     }
 
-    RecordingCanvas print(const QString& name)
+    // Opens the schedule NAME and its entries as the dialog does; false when they cannot be read.
+    bool select(const QString& name)
     {
         m_schedules.close();
         m_schedules.setConnectionString(m_folder->connectionText());
@@ -52,7 +55,12 @@ private:
         m_entries.setSort(scheduleEntrySort());
         m_entries.setFilter(scheduleEntryFilter(name));
         m_entries.setFiltered(true);
-        if (!m_schedules.open() || !m_entries.open()) {
+        return m_schedules.open() && m_entries.open();
+    }
+
+    RecordingCanvas print(const QString& name)
+    {
+        if (!select(name)) {
             qWarning("the schedule cannot be read");
         }
         RecordingCanvas canvas;
@@ -116,15 +124,11 @@ private slots:
         QCOMPARE(canvas.title(), QStringLiteral("Print Schedule - Work"));
         QCOMPARE(canvas.pages(), 1);
         const QVector<std::pair<QString, QPoint>> expected = {
-            {"Schedule Description", {120, 660}},
-            {"Schedule Icon Path", {1680, 660}},
-            {"Schedule Memo", {3480, 660}},
-            {"Weekly work", {120, 840}},
-            {"/icons/work.ico", {1680, 840}},
-            {"Thirty-one characters of memo!", {3480, 840}},
-            {"04/28/2012", {360, 1134}},
-            {"10:30 Am", {960, 1134}},
-            {"Line one\r\nLine two", {1560, 1134}},
+            {"Schedule Description", {120, 660}}, {"Schedule Icon Path", {1680, 660}},
+            {"Schedule Memo", {3480, 660}},       {"Weekly work", {120, 840}},
+            {"/icons/work.ico", {1680, 840}},     {"Thirty-one characters of memo!", {3480, 840}},
+            {"04/28/2012", {360, 1134}},          {"10:30 Am", {960, 1134}},
+            {"Line one Line two", {1560, 1134}},
         };
         for (const auto& [text, point] : expected) {
             QCOMPARE(canvas.find(text).at, point);
@@ -136,6 +140,25 @@ private slots:
         const RecordingCanvas::Text title = canvas.find(QStringLiteral("Print Schedule - Work"));
         QCOMPARE(title.at, QPoint((4980 - 1312) / 2, 360)); // centred: 21 characters at 15 points are 1312 wide
         QCOMPARE(title.size, 15);
+    }
+
+    // The lines of an event print on its one line, a blank between each and the next.
+    void anEventOfSeveralLinesPrintsItsWordsApart()
+    {
+        addEntry("20120428", "10:00 Am", "Tea with öztürk\r\nBring cake\n\nand\rtea");
+        QVERIFY(select(QStringLiteral("Work")));
+        const QString pdf = m_folder->filePath(QStringLiteral("schedule.pdf"));
+        {
+            PdfCanvas canvas(pdf);
+            QCOMPARE(printSchedule(canvas, QStringLiteral("Work"), m_schedules, m_entries), PrintOutcome::Printed);
+        }
+        QStringList event;
+        for (const PdfWord& word : wordsOf(pdf)) {
+            if (qAbs(word.y - pointsAt(1.74)) < 1.5 && word.x > pointsAt(2.6) - 1) {
+                event << word.text;
+            }
+        }
+        QCOMPARE(event, (QStringList{"Tea", "with", "öztürk", "Bring", "cake", "and", "tea"}));
     }
 
     void aDaysEntriesPrintInTheOrderOfTheirTimes()
@@ -232,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchedulePrinting)
+QTEST_MAIN(TestSchedulePrinting)
 #include "tst_schedule_printing.moc"

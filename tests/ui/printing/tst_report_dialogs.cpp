@@ -139,6 +139,27 @@ private slots:
         QCOMPARE(setup->findChild<QLabel*>(QStringLiteral("Label5"))->text(), QStringLiteral("1 Space = 0.1 Inch"));
     }
 
+    // The unit of the space fields stands to the right of both, level with them rather than below the form.
+    void theSpaceUnitStandsBesideTheSpaceFields()
+    {
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
+        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        const auto place = [setup](const char* name) {
+            const auto* widget = setup->findChild<QWidget*>(QString::fromLatin1(name));
+            return QRect(widget->mapTo(setup, QPoint(0, 0)), widget->size());
+        };
+        const QRect note = place("Label5");
+        const QRect across = place("Edit3");
+        const QRect down = place("Edit4");
+        QVERIFY2(note.left() > qMax(across.right(), down.right()),
+                 qPrintable(QStringLiteral("the note starts at x %1").arg(note.left())));
+        QVERIFY2(note.center().y() >= across.top() && note.center().y() <= down.bottom(),
+                 qPrintable(QStringLiteral("the note stands at y %1, the fields from %2 to %3")
+                                .arg(note.center().y())
+                                .arg(across.top())
+                                .arg(down.bottom())));
+    }
+
     void theListsComeFromTheTreeAndTheTypes()
     {
         openReport("NameandAddressList1");
@@ -178,6 +199,39 @@ private slots:
         GuiFixture::click(report(), QStringLiteral("CancelBtn"));
         QVERIFY(!report()->isVisible());
         QCOMPARE(PrintDialog::asked(), 0);
+    }
+
+    // The preview widens the dialog; however the grid goes again, the dialog takes back the size it had.
+    void theDialogTakesBackItsSizeWhenThePreviewGoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("Print") << "Print";
+        QTest::newRow("closed and opened again") << "reopened";
+    }
+
+    void theDialogTakesBackItsSizeWhenThePreviewGoes()
+    {
+        QFETCH(QString, how);
+        openReport("NameandAddressList1");
+        const QSize before = report()->size();
+        GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        QVERIFY(grid()->isVisible());
+        QTRY_VERIFY2(report()->width() > before.width(), "the preview did not widen the dialog");
+        if (how == QStringLiteral("Cancel")) {
+            GuiFixture::click(report(), QStringLiteral("CancelBtn"));
+        } else if (how == QStringLiteral("Print")) {
+            PrintDialog::queueCanvas(std::make_shared<RecordingCanvas>());
+            GuiFixture::click(report(), QStringLiteral("OKBtn"));
+        } else {
+            report()->close();
+            openReport("NameandAddressList1");
+        }
+        QVERIFY(report()->isVisible());
+        QVERIFY(!grid()->isVisible());
+        QTRY_COMPARE(report()->size(), before);
+        GuiFixture::click(report(), QStringLiteral("OKBtn")); // a second preview widens it as the first did
+        QTRY_VERIFY(report()->width() > before.width());
     }
 
     void apostrophesSelectWhatTheySay()

@@ -291,6 +291,35 @@ private slots:
         QVERIFY(qAbs(wordOf(words, QStringLiteral("Remember")).x - pointsAt(5.8)) < 1.5);
     }
 
+    // Enter in the note list adds the note shown and nothing else: the dialog neither previews nor prints, so that
+    // the notes gathered are the ones printed.
+    void enterInTheNoteListOnlyAddsTheNote_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Enter of the keypad") << Qt::Key_Enter;
+    }
+
+    void enterInTheNoteListOnlyAddsTheNote()
+    {
+        QFETCH(Qt::Key, key);
+        GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("PrintClipNotes1"));
+        auto* list = notes()->findChild<QComboBox*>(QStringLiteral("CMBNOTES"));
+        auto* picked = notes()->findChild<QListWidget*>(QStringLiteral("ListBox2"));
+        list->setFocus();
+        QTest::keyClick(list, key); // Kate's, shown first
+        QCOMPARE(itemsOf(picked), QStringList{"Kate's"});
+        QTest::keyClick(list, Qt::Key_Down); // Play
+        QTest::keyClick(list, key);
+        QTest::keyClick(list, key);
+        QCOMPARE(itemsOf(picked), (QStringList{"Kate's", "Play"}));
+        QCOMPARE(okButton(notes())->text(), QStringLiteral("OK"));
+        QVERIFY(!grid(notes())->isVisible());
+        QVERIFY(!notes()->selection().isOpen());
+        QCOMPARE(PrintDialog::asked(), 0);
+        QVERIFY(notes()->isVisible());
+    }
+
     void closingTheNotesDialogStartsItAfresh()
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("PrintClipNotes1"));
