@@ -7,6 +7,8 @@
 #include "core/exchange/AddressExchange.h"
 #include "core/exchange/ScheduleExchange.h"
 #include "core/storage/ConnectionText.h"
+#include "core/storage/FileLock.h"
+#include "core/storage/Leftovers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +34,8 @@ int usage(QTextStream& err)
            "With --password the password of the database is read from standard input.\n"
            "With --skip-duplicates an address import leaves out each address the book already holds: the same last\n"
            "and first name with the same first e-mail or first phone number.\n"
-           "An import adds everything or nothing. The exit status is 0 on success, 1 on failure, 2 on wrong use.\n";
+           "An import adds everything or nothing, and nothing while an organiser has the database open.\n"
+           "The exit status is 0 on success, 1 on failure, 2 on wrong use.\n";
     return kUsageError;
 }
 
@@ -97,7 +100,19 @@ bool run(const Request& request, ExchangeReport& report)
     if ((importsAddresses && request.book.isEmpty()) || (command == u"import-ics" && request.schedule.isEmpty())) {
         return false;
     }
+    // An import writes: it waits for no organiser, but refuses while one has the file open.
+    QString holder;
+    const std::unique_ptr<FileLock> lock = importsAddresses || command == u"import-ics"
+                                               ? FileLock::take(request.folder, holder)
+                                               : nullptr;
+    if (!holder.isEmpty()) {
+        report.error = QStringLiteral("The database file %1 is open in %2, so nothing was imported: close the "
+                                      "organiser first.")
+                           .arg(QDir(request.folder).filePath(QStringLiteral("Tolvamer.Mdb")), holder);
+        return true;
+    }
     const QString connection = connectionFor(request);
+    Leftovers::removeIn(request.folder, connection);
     const auto version = request.version == u"4.0" ? VCardMapping::Version::V40 : VCardMapping::Version::V30;
     if (command == u"export-vcard") {
         report = AddressExchange::exportVCard(connection, request.book, request.file, version);

@@ -6,6 +6,9 @@
 #include "DatabaseSetup.h"
 #include "PasswordInput.h"
 
+#include "core/state/ProgramFolder.h"
+#include "core/storage/ConnectionText.h"
+#include "core/storage/Leftovers.h"
 #include "core/storage/Rekey.h"
 
 #include <QCoreApplication>
@@ -28,7 +31,8 @@ int usage(QTextStream& err)
            "password read from standard input: typed without echo on a terminal, or the first line of a pipe.\n"
            "With --rekey the existing file is written anew under the current key settings: standard input gives the "
            "current password (an empty line for none), then the new one (an empty line removes the protection). "
-           "A copy goes into FOLDER/Backups first. Close the organiser meanwhile.\n";
+           "A copy goes into FOLDER/Backups first. While an organiser or another tool has the file open, it is left "
+           "as it is and the message names that process.\n";
     return kUsageError;
 }
 
@@ -75,13 +79,18 @@ int rekey(const QString& folder, QTextStream& out, QTextStream& err)
         err << "--rekey needs the current and the new password on standard input.\n";
         return kUsageError;
     }
-    const QString error = rekeyDatabase(folder, *current, *next, QDateTime::currentDateTime());
+    Leftovers::removeIn(folder, LoginConnectionString(*current, {}, databasePathIn(folder), folder));
+    QString copiesRemoved;
+    const QString error = rekeyDatabase(folder, *current, *next, QDateTime::currentDateTime(), &copiesRemoved);
     if (!error.isEmpty()) {
         err << error << "\n";
         return 1;
     }
     out << "Wrote " << folder << "/Tolvamer.Mdb anew" << (next->isEmpty() ? ", unprotected" : ", protected by the new password")
-        << "; the old file is in " << folder << "/Backups.\n";
+        << "; a copy of the old file, protected like the new one, is in " << folder << "/Backups.\n";
+    if (!copiesRemoved.isEmpty()) {
+        out << copiesRemoved << "\n";
+    }
     return 0;
 }
 

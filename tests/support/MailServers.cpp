@@ -66,13 +66,7 @@ MailServers::MailServers()
     // dovecot's login and mail processes run as other users: the folder must be theirs to search.
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const std::vector<int> ports = freePorts(6);
-    m_imap = ports[0];
-    m_imaps = ports[1];
-    m_pop3 = ports[2];
-    m_pop3s = ports[3];
-    m_smtp = ports[4];
-    m_smtps = ports[5];
+    choosePorts();
     QDir root(m_dir.path());
     for (const char* sub : {"mail", "mail/cur", "mail/new", "mail/tmp", "run", "state"}) {
         root.mkpath(QString::fromLatin1(sub));
@@ -82,6 +76,17 @@ MailServers::MailServers()
     if (makeCertificates() && writeDovecotConfig() && startDovecot()) {
         startSmtp();
     }
+}
+
+void MailServers::choosePorts()
+{
+    const std::vector<int> ports = freePorts(6);
+    m_imap = ports[0];
+    m_imaps = ports[1];
+    m_pop3 = ports[2];
+    m_pop3s = ports[3];
+    m_smtp = ports[4];
+    m_smtps = ports[5];
 }
 
 MailServers::~MailServers()
@@ -225,15 +230,26 @@ service pop3-login {
     return true;
 }
 
+// The free ports were let go before dovecot binds them, and another program may take one meanwhile: dovecot
+// then ends at once, and starts again on fresh ports.
 bool MailServers::startDovecot()
 {
-    m_dovecot = serverProcess();
-    m_dovecot->start(QStringLiteral("/usr/sbin/dovecot"), {"-F", "-c", path("dovecot.conf")});
-    if (!m_dovecot->waitForStarted() || !waitForPorts({m_imap, m_imaps, m_pop3, m_pop3s})) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_dovecot = serverProcess();
+        m_dovecot->start(QStringLiteral("/usr/sbin/dovecot"), {"-F", "-c", path("dovecot.conf")});
+        if (m_dovecot->waitForStarted() && waitForPorts({m_imap, m_imaps, m_pop3, m_pop3s}, m_dovecot.get())) {
+            m_error.clear();
+            return true;
+        }
+        m_dovecot->waitForFinished(1000);
         m_error = QStringLiteral("dovecot did not start: ") + QString::fromLocal8Bit(m_dovecot->readAll());
-        return false;
+        stop(m_dovecot);
+        choosePorts();
+        if (!writeDovecotConfig()) {
+            return false;
+        }
     }
-    return true;
+    return false;
 }
 
 bool MailServers::startSmtp()
@@ -243,7 +259,7 @@ bool MailServers::startSmtp()
     m_smtpServer->start(QStringLiteral("/usr/bin/python3"),
                         {path("smtp.py"), maildir(), QString::number(m_smtp), QString::number(m_smtps),
                          path("server.crt"), path("server.key")});
-    if (!m_smtpServer->waitForStarted() || !waitForPorts({m_smtp, m_smtps})) {
+    if (!m_smtpServer->waitForStarted() || !waitForPorts({m_smtp, m_smtps}, m_smtpServer.get())) {
         m_error = QStringLiteral("The SMTP server did not start: ") + QString::fromLocal8Bit(m_smtpServer->readAll());
         return false;
     }

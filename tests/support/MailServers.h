@@ -51,6 +51,7 @@ public:
 
 private:
     bool makeCertificates();
+    void choosePorts();
     bool writeDovecotConfig();
     bool startDovecot();
     bool startSmtp();

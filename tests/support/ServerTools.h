@@ -54,10 +54,14 @@ inline bool accepts(int port)
     return connected;
 }
 
-// Waits until every port accepts connections; servers start in well under the 20 seconds allowed.
-inline bool waitForPorts(std::initializer_list<int> ports)
+// Waits until every port accepts connections. Servers start in a second or two; the minute allowed is for a
+// machine busy with other builds and tests. A server that has ended (a port taken meanwhile) is not waited for.
+inline bool waitForPorts(std::initializer_list<int> ports, const QProcess* server = nullptr)
 {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        if (server && server->state() == QProcess::NotRunning) {
+            return false;
+        }
         bool all = true;
         for (const int port : ports) {
             all = all && accepts(port);

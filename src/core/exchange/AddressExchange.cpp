@@ -198,10 +198,11 @@ ExchangeReport exportCsv(const QString& connectionText, const QString& book, con
                      });
 }
 
+namespace {
+
 // Each card is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
 // one transaction is taken back when a later part of the file cannot be read.
-ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
-                           Duplicates duplicates)
+ExchangeReport readVCard(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates)
 {
     ExchangeFile::TextFile file;
     const QString error = file.open(path);
@@ -243,8 +244,8 @@ ExchangeReport importVCard(const QString& connectionText, const QString& book, c
 
 // Each row is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
 // one transaction is taken back when a later part of the file cannot be read.
-ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
-                         const QStringList& chosenColumns)
+ExchangeReport readCsv(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
+                       const QStringList& chosenColumns)
 {
     ExchangeFile::TextFile file;
     QString error = file.open(path);
@@ -265,12 +266,13 @@ ExchangeReport importCsv(const QString& connectionText, const QString& book, con
     if (!beginImport(table, target, known, report)) {
         return ExchangeReport::failure(report.error);
     }
+    const CsvMapping::Fields fields(header.fields, columns);
     NotImported notImported;
     CsvText::Record record;
     while (reader.next(record)) {
         ImportedAddress address;
         QString why;
-        if (!CsvMapping::toAddress(record, header.fields, columns, address, why, report.notes, &notImported)) {
+        if (!CsvMapping::toAddress(record, fields, address, why, report.notes, &notImported)) {
             report.skipped << why;
         } else if (!addImported(table, address, known, report)) {
             return ExchangeReport::failure(table.error());
@@ -281,6 +283,21 @@ ExchangeReport importCsv(const QString& connectionText, const QString& book, con
         return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, unread));
     }
     return finishImport(table, report, notImported);
+}
+
+} // namespace
+
+ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
+                           Duplicates duplicates)
+{
+    return ExchangeReport::withinMemory(path, [&] { return readVCard(connectionText, book, path, duplicates); });
+}
+
+ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
+                         const QStringList& chosenColumns)
+{
+    return ExchangeReport::withinMemory(path,
+                                        [&] { return readCsv(connectionText, book, path, duplicates, chosenColumns); });
 }
 
 // Only the rows shown are kept, so that choosing a large file costs no more memory than importing it.

@@ -3,6 +3,7 @@
 #include "core/state/Clock.h"
 #include "core/storage/ColumnValue.h"
 #include "core/storage/Database.h"
+#include "core/storage/FileCheck.h"
 #include "core/storage/Schema.h"
 
 #include <sqlite3.h>
@@ -136,6 +137,23 @@ QString firstPhone(const AddressValues& values)
         if (column != u"BUSPHNEEXT" && !digits.isEmpty()) {
             return digits;
         }
+    }
+    return {};
+}
+
+// Why storing failed when the database file could not be written; empty for any other failure. A full disk fails
+// whichever address comes first, so the message names the disk and not the address.
+QString writeFailure(const DatabaseConnection& db)
+{
+    const int code = sqlite3_extended_errcode(db.handle()) & 0xFF;
+    if (code == SQLITE_FULL) {
+        return QStringLiteral("The database %1 cannot be written: the disk is full. Nothing was imported; make room "
+                              "on the disk and import again.")
+            .arg(db.path());
+    }
+    if (code == SQLITE_IOERR) {
+        return QStringLiteral("The database %1 cannot be written (%2). Nothing was imported.")
+            .arg(db.path(), db.lastError());
     }
     return {};
 }
@@ -299,6 +317,10 @@ struct AddressTable::Batch
 
 bool AddressTable::begin(const QString& book)
 {
+    // Nothing is added to a file whose pages reading already finds damaged.
+    if (const QString damage = FileCheck::damageOf(*m_connection); !damage.isEmpty()) {
+        return fail(damage);
+    }
     const QString failure = m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
     if (!failure.isEmpty()) {
         return fail(failure);
@@ -324,7 +346,10 @@ bool AddressTable::add(ImportedAddress& address, QStringList& notes)
                    notes);
     }
     if (!batch.add.run()) {
-        const QString failure = QStringLiteral("%1 cannot be stored: %2").arg(address.label, batch.add.error());
+        const QString written = writeFailure(*m_connection);
+        const QString failure = written.isEmpty()
+                                    ? QStringLiteral("%1 cannot be stored: %2").arg(address.label, batch.add.error())
+                                    : written;
         end(false);
         return fail(failure);
     }
@@ -344,6 +369,8 @@ bool AddressTable::end(bool keep)
     if (keep && failure.isEmpty()) {
         return true;
     }
+    const QString written = failure.isEmpty() ? QString() : writeFailure(*m_connection);
+    failure = written.isEmpty() ? failure : written;
     m_connection->execute(QStringLiteral("ROLLBACK"));
     for (const QString& path : pictures) {
         QFile::remove(path);

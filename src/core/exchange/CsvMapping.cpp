@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <vector>
 
@@ -87,18 +88,6 @@ QString phoneColumnOfType(const QString& type)
                                                                 : QStringLiteral("HOMEPHONE");
 }
 
-// The type field that goes with a typed field: "Phone 1 - Type" for "Phone 1 - Value".
-QString typeOf(const CsvText::Record& record, const QStringList& headers, qsizetype index)
-{
-    const QString wanted = normalized(headers[index]).replace(QStringLiteral("value"), QStringLiteral("type"));
-    for (qsizetype other = 0; other < headers.size(); ++other) {
-        if (normalized(headers[other]) == wanted) {
-            return record.fields.value(other);
-        }
-    }
-    return {};
-}
-
 bool flagValue(const QString& text, bool& ok)
 {
     const QString word = text.trimmed().toLower();
@@ -163,23 +152,6 @@ bool place(AddressValues& values, const QString& column, const QString& text, co
     return true;
 }
 
-// Whether the header at INDEX is the type field ("Phone 1 - Type") of a typed field that COLUMNS maps.
-bool isTypeOfMapped(const QStringList& headers, const QStringList& columns, qsizetype index)
-{
-    static const QRegularExpression pattern(QStringLiteral("^phone\\d+type$"));
-    const QString key = normalized(headers[index]);
-    if (!pattern.match(key).hasMatch()) {
-        return false;
-    }
-    const QString valueKey = QString(key).replace(QStringLiteral("type"), QStringLiteral("value"));
-    for (qsizetype other = 0; other < headers.size() && other < columns.size(); ++other) {
-        if (columns[other] == kTypedPhone && normalized(headers[other]) == valueKey) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // How the report names the field at INDEX: its header, or its place when the header is empty.
 QString fieldName(const QStringList& headers, qsizetype index)
 {
@@ -201,7 +173,44 @@ QString fieldText(const QVariant& value)
     }
 }
 
+// The key of the type field that goes with a typed field: "phone1type" for "Phone 1 - Value".
+QString typeKeyOf(const QString& valueKey)
+{
+    return QString(valueKey).replace(QStringLiteral("value"), QStringLiteral("type"));
+}
+
+bool isPhoneType(const QString& key)
+{
+    static const QRegularExpression pattern(QStringLiteral("^phone\\d+type$"));
+    return pattern.match(key).hasMatch();
+}
+
 } // namespace
+
+Fields::Fields(const QStringList& headerRow, const QStringList& mapped)
+    : headers(headerRow)
+    , columns(mapped)
+    , typeField(size_t(headerRow.size()), -1)
+    , typeOfMapped(size_t(headerRow.size()), false)
+{
+    QStringList keys;
+    QHash<QString, qsizetype> firstWithKey;
+    for (qsizetype index = 0; index < headers.size(); ++index) {
+        keys << normalized(headers[index]);
+        firstWithKey.insert(keys.back(), firstWithKey.value(keys.back(), index));
+    }
+    QSet<QString> mappedTypeKeys;
+    for (qsizetype index = 0; index < headers.size() && index < columns.size(); ++index) {
+        if (columns[index] == kTypedPhone) {
+            const QString typeKey = typeKeyOf(keys[index]);
+            typeField[size_t(index)] = firstWithKey.value(typeKey, -1);
+            mappedTypeKeys.insert(typeKey);
+        }
+    }
+    for (qsizetype index = 0; index < headers.size(); ++index) {
+        typeOfMapped[size_t(index)] = isPhoneType(keys[index]) && mappedTypeKeys.contains(keys[index]);
+    }
+}
 
 QStringList columnsFor(const QStringList& headers)
 {
@@ -230,9 +239,11 @@ QStringList exportFields(const QString& book, const AddressValues& values)
     return fields;
 }
 
-bool toAddress(const CsvText::Record& record, const QStringList& headers, const QStringList& columns,
-               ImportedAddress& address, QString& why, QStringList& notes, NotImported* notImported)
+bool toAddress(const CsvText::Record& record, const Fields& fields, ImportedAddress& address, QString& why,
+               QStringList& notes, NotImported* notImported)
 {
+    const QStringList& headers = fields.headers;
+    const QStringList& columns = fields.columns;
     AddressValues& values = address.values;
     const QString name = QStringList{record.fields.value(columns.indexOf(QStringLiteral("FIRSTNAME"))),
                                      record.fields.value(columns.indexOf(QStringLiteral("LASTNAME")))}
@@ -258,11 +269,12 @@ bool toAddress(const CsvText::Record& record, const QStringList& headers, const 
         const QString& field = record.fields[index];
         bool taken = true;
         if (column == kTypedPhone) {
-            taken = place(values, phoneColumnOfType(typeOf(record, headers, index)), field, address.label, notes, kept);
+            const QString type = record.fields.value(fields.typeField[size_t(index)]);
+            taken = place(values, phoneColumnOfType(type), field, address.label, notes, kept);
         } else if (!column.isEmpty()) {
             taken = place(values, column, field, address.label, notes, kept);
         } else {
-            taken = field.trimmed().isEmpty() || isTypeOfMapped(headers, columns, index);
+            taken = field.trimmed().isEmpty() || fields.typeOfMapped[size_t(index)];
         }
         if (!taken) {
             leftOut.push_back(index);

@@ -38,16 +38,26 @@ namespace {
 // How much of a file is read at a time when it is read in pieces.
 constexpr qint64 kBlockBytes = 1024 * 1024;
 
-// Opens FILE for reading when it is there, a file and not too large; an error text otherwise.
-QString openChecked(QFile& file)
+QString tooLarge(const QString& path, const QString& size, qint64 maxBytes)
+{
+    return QStringLiteral("The file %1 is %2 MB; files larger than %3 MB are not imported.")
+        .arg(path, size, megabytes(maxBytes));
+}
+
+// Opens FILE for reading when it is there, a file and not too large; an error text otherwise. A pipe or a device
+// is refused before it is opened: opening a pipe waits for a writer, and a device may never end.
+QString openChecked(QFile& file, qint64 maxBytes)
 {
     const QFileInfo info(file.fileName());
     if (!info.exists() || info.isDir()) {
         return QStringLiteral("The file %1 cannot be found.").arg(file.fileName());
     }
-    if (info.size() > kMaxFileBytes) {
-        return QStringLiteral("The file %1 is %2 MB; files larger than %3 MB are not imported.")
-            .arg(file.fileName(), megabytes(info.size()), megabytes(kMaxFileBytes));
+    if (!info.isFile()) {
+        return QStringLiteral("%1 is not a file but a pipe, socket or device; only files are imported.")
+            .arg(file.fileName());
+    }
+    if (info.size() > maxBytes) {
+        return tooLarge(file.fileName(), megabytes(info.size()), maxBytes);
     }
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("The file %1 cannot be read: %2").arg(file.fileName(), file.errorString());
@@ -64,10 +74,11 @@ QString binaryError(const QString& path, qint64 offset)
 
 } // namespace
 
-QString TextFile::open(const QString& path)
+QString TextFile::open(const QString& path, qint64 maxBytes)
 {
     m_file.setFileName(path);
-    m_error = openChecked(m_file);
+    m_maxBytes = maxBytes;
+    m_error = openChecked(m_file, maxBytes);
     if (m_error.isEmpty()) {
         m_error = scan();
     }
@@ -85,10 +96,11 @@ QString TextFile::scan()
     m_file.seek(m_start);
     QStringDecoder check(m_encoding);
     qint64 offset = 0;
+    m_read = m_start;
     while (!m_file.atEnd()) {
-        const QByteArray block = m_file.read(kBlockBytes);
+        const QByteArray block = readBlock();
         if (block.isEmpty()) {
-            return QStringLiteral("The file %1 cannot be read: %2").arg(m_file.fileName(), m_file.errorString());
+            return m_error;
         }
         // Decoding finds whether the text is UTF-8; UTF-16 is looked at as the UTF-8 it becomes.
         const QString decodedBlock = check(block);
@@ -100,8 +112,7 @@ QString TextFile::scan()
         offset += text.size();
     }
     m_cp1252 = !utf16 && check.hasError();
-    m_decoder = QStringDecoder(m_encoding);
-    m_file.seek(m_start);
+    restart();
     return {};
 }
 
@@ -110,19 +121,28 @@ void TextFile::restart()
     if (m_error.isEmpty()) {
         m_decoder = QStringDecoder(m_encoding);
         m_file.seek(m_start);
+        m_read = m_start;
     }
+}
+
+// The next block, counting the bytes really read: a file that grows while it is read stops at the same limit as
+// one that was large from the start. Empty with m_error set when reading fails or goes past the limit.
+QByteArray TextFile::readBlock()
+{
+    const QByteArray block = m_file.read(kBlockBytes);
+    m_read += block.size();
+    if (block.isEmpty()) {
+        m_error = QStringLiteral("The file %1 cannot be read: %2").arg(m_file.fileName(), m_file.errorString());
+    } else if (m_read > m_maxBytes) {
+        m_error = tooLarge(m_file.fileName(), QStringLiteral("more than %1").arg(megabytes(m_maxBytes)), m_maxBytes);
+        return {};
+    }
+    return block;
 }
 
 QByteArray TextFile::nextBlock()
 {
-    if (!m_error.isEmpty() || m_file.atEnd()) {
-        return {};
-    }
-    const QByteArray block = m_file.read(kBlockBytes);
-    if (block.isEmpty()) {
-        m_error = QStringLiteral("The file %1 cannot be read: %2").arg(m_file.fileName(), m_file.errorString());
-    }
-    return block;
+    return m_error.isEmpty() && !m_file.atEnd() ? readBlock() : QByteArray();
 }
 
 QString TextFile::next()

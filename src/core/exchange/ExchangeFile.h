@@ -10,17 +10,18 @@
 // Reading the files an import is given and writing the files an export makes.
 namespace ExchangeFile {
 
-// Files larger than this are refused before they are read.
+// Files larger than this are refused before they are read, and reading stops when a file grows past it.
 constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 
 // A text file read a piece at a time, for a reader that never needs it whole: UTF-16 with its byte-order mark,
 // UTF-8, or Windows-1252 when it is not UTF-8. open() reads it through once first, keeping nothing, and refuses it
-// with a message that names the file and says what is wrong: missing, unreadable, too large, or holding binary data.
+// with a message that names the file and says what is wrong: missing, unreadable, too large, no regular file (a pipe
+// or device), or holding binary data.
 class TextFile
 {
 public:
-    // An error text, empty when the file can be read.
-    QString open(const QString& path);
+    // An error text, empty when the file can be read and holds no more than MAXBYTES.
+    QString open(const QString& path, qint64 maxBytes = kMaxFileBytes);
     // The next piece of the text; empty at its end, or when reading fails (error() then says why).
     QString next();
     // The same as bytes, for a reader that decodes values by their own charset: the file's bytes, or UTF-8 when the
@@ -33,12 +34,15 @@ public:
 
 private:
     QString scan();
+    QByteArray readBlock();
     QByteArray nextBlock();
 
     QFile m_file;
     QStringDecoder::Encoding m_encoding = QStringDecoder::Utf8;
     bool m_cp1252 = false; // not UTF-8
     qint64 m_start = 0;    // where the text begins, after its byte-order mark
+    qint64 m_read = 0;     // bytes read since the beginning of the file
+    qint64 m_maxBytes = kMaxFileBytes;
     QStringDecoder m_decoder;
     QString m_error;
 };

@@ -1,5 +1,7 @@
 #include "core/exchange/ExchangeReport.h"
 
+#include <new>
+
 QString ExchangeReport::summary() const
 {
     if (!ok()) {
@@ -34,12 +36,12 @@ ExchangeReport ExchangeReport::failure(const QString& message)
 
 void NotImported::add(const QString& name)
 {
-    for (auto& [known, count] : m_counts) {
-        if (known == name) {
-            ++count;
-            return;
-        }
+    const auto known = m_places.constFind(name);
+    if (known != m_places.cend()) {
+        ++m_counts[*known].second;
+        return;
     }
+    m_places.insert(name, m_counts.size());
     m_counts.emplace_back(name, 1);
 }
 
@@ -53,4 +55,15 @@ QString NotImported::line() const
         parts << QStringLiteral("%1 (%2)").arg(name).arg(count);
     }
     return QStringLiteral("Not imported: ") + parts.join(QStringLiteral(", "));
+}
+
+ExchangeReport ExchangeReport::withinMemory(const QString& path, const std::function<ExchangeReport()>& import)
+{
+    try {
+        return import();
+    } catch (const std::bad_alloc&) {
+        return failure(QStringLiteral("The file %1 cannot be imported: there is not enough memory. Nothing was "
+                                      "imported; close other programs or split the file and try again.")
+                           .arg(path));
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct ExchangeReport
     QString summary() const;
 
     static ExchangeReport failure(const QString& message);
+    // What IMPORT of PATH reports, or a failure that says memory ran out: everything IMPORT holds (its transaction
+    // first) is given back as the exception passes, so that nothing of the file is stored.
+    static ExchangeReport withinMemory(const QString& path, const std::function<ExchangeReport()>& import);
 };
 
 // What a file holds that no column takes (a vCard property, a CSV field), counted by name in the order first
@@ -35,4 +40,5 @@ public:
 
 private:
     std::vector<std::pair<QString, int>> m_counts;
+    QHash<QString, size_t> m_places; // where each name is counted, so that a file with many names is counted quickly
 };

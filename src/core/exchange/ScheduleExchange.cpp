@@ -7,6 +7,7 @@
 #include "core/state/Clock.h"
 #include "core/storage/ColumnValue.h"
 #include "core/storage/Database.h"
+#include "core/storage/FileCheck.h"
 
 #include <libical/ical.h>
 
@@ -307,6 +308,10 @@ public:
     QString add(const Entry& entry)
     {
         if (!m_add) {
+            // Nothing is added to a file whose pages reading already finds damaged.
+            if (const QString damage = FileCheck::damageOf(m_db); !damage.isEmpty()) {
+                return damage;
+            }
             const QString failure = m_db.execute(QStringLiteral("BEGIN IMMEDIATE"));
             if (!failure.isEmpty()) {
                 return failure;
@@ -472,9 +477,11 @@ ExchangeReport exportIcs(const QString& connectionText, const QString& scheduleN
     return report;
 }
 
+namespace {
+
 // The file is read twice, a piece at a time: first for its structure and what each calendar says about itself, then
 // for its events, each parsed, placed and stored on its own, so that memory stays small whatever the file's size.
-ExchangeReport importIcs(const QString& connectionText, const QString& scheduleName, const QString& path)
+ExchangeReport readIcs(const QString& connectionText, const QString& scheduleName, const QString& path)
 {
     ExchangeFile::TextFile file;
     QString error = file.open(path);
@@ -518,6 +525,13 @@ ExchangeReport importIcs(const QString& connectionText, const QString& scheduleN
         return ExchangeReport::failure(QStringLiteral("The events of %1 cannot be stored: %2").arg(path, failure));
     }
     return state.report;
+}
+
+} // namespace
+
+ExchangeReport importIcs(const QString& connectionText, const QString& scheduleName, const QString& path)
+{
+    return ExchangeReport::withinMemory(path, [&] { return readIcs(connectionText, scheduleName, path); });
 }
 
 } // namespace ScheduleExchange

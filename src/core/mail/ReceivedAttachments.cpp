@@ -1,5 +1,7 @@
 #include "core/mail/ReceivedAttachments.h"
 
+#include "core/storage/FileModes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +57,8 @@ QString safeFileName(const QString& name)
 
 Saved save(const QString& folder, const QString& name, const QByteArray& bytes)
 {
-    if (!QDir().mkpath(folder)) {
+    // Mail that arrived is for the organiser's user alone.
+    if (!FileModes::makePrivateFolder(folder)) {
         return {{}, QStringLiteral("The folder %1 could not be made.").arg(folder)};
     }
     const QString safe = safeFileName(name);

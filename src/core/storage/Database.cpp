@@ -1,11 +1,14 @@
 #include "core/storage/Database.h"
 
+#include "core/storage/Backups.h"
 #include "core/storage/CipherSettings.h"
 #include "core/storage/ConnectionText.h"
+#include "core/storage/Schema.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -13,12 +16,15 @@
 #include <algorithm>
 #include <map>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 // Pages kept in memory: a large book read in its sort order visits the table's pages out of order.
 constexpr int kCacheKilobytes = 32 * 1024;
 const QByteArray kPlainHeader("SQLite format 3\0", 16);
+constexpr qint64 kHeaderSize = 100;
 
 // An encrypted file starts with random bytes, where a text file shows plain characters, and it is made
 // of whole pages.
@@ -52,8 +58,34 @@ QString fileProblem(const QFileInfo& file)
     return {};
 }
 
-DatabaseFailure unreadableReason(const QString& path, const QByteArray& start, bool withPassword, qint64 size)
+// An unprotected file keeps its header's fixed fields in clear (the payload fractions 64, 32 and 32 at offset 21),
+// where a protected one starts with a random salt, never sixteen zeros. Without SQLite's own first bytes, either
+// is a plain file whose start was overwritten.
+bool startOverwritten(const QByteArray& header)
 {
+    const QByteArray salt = header.left(kPlainHeader.size());
+    const bool zeroed = std::all_of(salt.begin(), salt.end(), [](char c) { return c == 0; });
+    return zeroed || header.mid(21, 3) == QByteArray("\x40\x20\x20", 3);
+}
+
+QString damagedStart(const QString& path)
+{
+    const QString message =
+        QStringLiteral("The database file %1 is damaged: it does not start as a database file does.").arg(path);
+    const QString folder = Backups::folderIn(QFileInfo(path).absolutePath());
+    const QStringList copies = Backups::copiesIn(folder);
+    if (copies.isEmpty()) {
+        return message;
+    }
+    return message + QStringLiteral(" The newest backup is %1.").arg(QDir(folder).filePath(copies.last()));
+}
+
+DatabaseFailure unreadableReason(const QString& path, const QByteArray& header, bool withPassword, qint64 size)
+{
+    const QByteArray start = header.left(kPlainHeader.size());
+    if (start != kPlainHeader && start.size() == kPlainHeader.size() && startOverwritten(header)) {
+        return {damagedStart(path), DatabaseFault::Damaged};
+    }
     if (start == kPlainHeader || !looksEncrypted(start, size)) {
         return {QStringLiteral("The file %1 is not a database or is damaged.").arg(path), DatabaseFault::NotOpened};
     }
@@ -101,6 +133,11 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& conn
     }
     const QString cacheKey = info.absoluteFilePath() + QChar(0) + params.password;
     if (const auto cached = openConnections().find(cacheKey); cached != openConnections().end()) {
+        if (cached->second->replaced()) {
+            error = cached->second->lastError();
+            kind = DatabaseFault::InUse;
+            return nullptr;
+        }
         kind = DatabaseFault::None;
         return cached->second;
     }
@@ -109,8 +146,8 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& conn
         error = QStringLiteral("The database file %1 cannot be read: %2").arg(info.filePath(), file.errorString());
         return nullptr;
     }
-    const QByteArray start = file.read(kPlainHeader.size());
-    const bool plainHeader = start == kPlainHeader;
+    const QByteArray start = file.read(kHeaderSize);
+    const bool plainHeader = start.startsWith(kPlainHeader);
     file.close();
 
     const bool withPassword = !plainHeader && !params.password.isEmpty();
@@ -162,6 +199,7 @@ std::shared_ptr<DatabaseConnection> DatabaseConnection::open(const QString& conn
         return nullptr;
     }
     connection->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKilobytes));
+    connection->settle();
     openConnections()[cacheKey] = connection;
     kind = DatabaseFault::None;
     return connection;
@@ -171,6 +209,28 @@ DatabaseConnection::DatabaseConnection(sqlite3* db, const QString& path)
     : m_db(db)
     , m_path(path)
 {
+}
+
+void DatabaseConnection::settle()
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &status) == 0) {
+        m_device = quint64(status.st_dev);
+        m_inode = quint64(status.st_ino);
+    }
+    SqlStatement version(*this, QStringLiteral("PRAGMA user_version"));
+    m_newerSchema = version.nextRow() && version.value(0).toInt() > schema::kVersion;
+    if (m_newerSchema) {
+        execute(QStringLiteral("PRAGMA query_only = ON"));
+    }
+}
+
+bool DatabaseConnection::replaced() const
+{
+    struct stat status = {};
+    return m_inode != 0
+           && (::stat(QFile::encodeName(m_path).constData(), &status) != 0 || quint64(status.st_dev) != m_device
+               || quint64(status.st_ino) != m_inode);
 }
 
 DatabaseConnection::~DatabaseConnection()
@@ -183,7 +243,18 @@ QString DatabaseConnection::lastError() const
     if (!m_db) {
         return QStringLiteral("out of memory");
     }
+    if (replaced()) {
+        return QStringLiteral("The database file %1 was replaced or removed by another program after this one opened "
+                              "it, so nothing more is read from it or saved to it: close the organiser and start it "
+                              "again.")
+            .arg(m_path);
+    }
     const QString engineText = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (m_newerSchema && (sqlite3_extended_errcode(m_db) & 0xFF) == SQLITE_READONLY) {
+        return QStringLiteral("The database file %1 was made by a newer version of Varnadesk, so this one only reads "
+                              "it: nothing is saved.")
+            .arg(m_path);
+    }
     // On an open file, a file that cannot be opened is the journal beside it: the folder takes no new file.
     if ((sqlite3_extended_errcode(m_db) & 0xFF) == SQLITE_CANTOPEN) {
         return QStringLiteral("The folder %1 cannot be written, so the changes to %2 cannot be saved.")
@@ -198,6 +269,9 @@ QString DatabaseConnection::lastError() const
 
 DatabaseFault DatabaseConnection::lastFault() const
 {
+    if (replaced()) {
+        return DatabaseFault::InUse;
+    }
     return m_db ? faultOf(sqlite3_extended_errcode(m_db)) : DatabaseFault::Other;
 }
 
@@ -236,6 +310,11 @@ QStringList DatabaseConnection::columnsOf(const QString& table, DatabaseFailure&
 SqlStatement::SqlStatement(DatabaseConnection& connection, const QString& sql)
     : m_connection(connection)
 {
+    if (connection.replaced()) {
+        m_error = connection.lastError();
+        m_fault = DatabaseFault::InUse;
+        return;
+    }
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
         m_error = connection.lastError();

@@ -16,7 +16,7 @@ enum class DatabaseFault {
     None,
     NotOpened,     // missing, unreadable, not a database, or protected by a password none was given for
     WrongPassword, // the password given does not open the file
-    InUse,         // another program keeps the file locked
+    InUse,         // another program keeps the file locked, or replaced it since it was opened
     Damaged,       // the file opened, but reading its pages failed
     Other,         // any other refusal of a statement
 };
@@ -45,9 +45,16 @@ public:
 
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }
-    // The engine's message for the last failure; a lock or damaged pages are named as such, with the file.
+    // The engine's message for the last failure; a lock or damaged pages are named as such, with the file,
+    // and so are a file replaced since it was opened and a write refused on a file of a newer schema.
     QString lastError() const;
     DatabaseFault lastFault() const;
+
+    // Whether the file at path() is no longer the one opened: another program replaced or removed it, so
+    // that whatever this connection reads or saves would be lost. No statement is prepared then.
+    bool replaced() const;
+    // Whether the file is of a newer schema than this program's, and so open for reading only.
+    bool newerSchema() const { return m_newerSchema; }
 
     // Runs a statement that gives back no rows. Returns an error text, empty on success.
     QString execute(const QString& sql);
@@ -58,9 +65,14 @@ public:
 
 private:
     DatabaseConnection(sqlite3* db, const QString& path);
+    // Notes the file's identity and version once it has opened; a file of a newer schema is then read only.
+    void settle();
 
     sqlite3* m_db;
     QString m_path;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    bool m_newerSchema = false;
     QHash<QString, QStringList> m_columns;
 };
 

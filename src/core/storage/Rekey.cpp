@@ -3,6 +3,9 @@
 #include "core/storage/Backups.h"
 #include "core/storage/CipherSettings.h"
 #include "core/storage/ConnectionText.h"
+#include "core/storage/FileLock.h"
+#include "core/storage/FileModes.h"
+#include "core/storage/Schema.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -52,6 +55,16 @@ Handle openAsItIs(const QString& path, const QString& password)
     return {};
 }
 
+// The schema version the file DB carries.
+int versionOf(sqlite3* db)
+{
+    sqlite3_stmt* pragma = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &pragma, nullptr);
+    const int version = sqlite3_step(pragma) == SQLITE_ROW ? sqlite3_column_int(pragma, 0) : 0;
+    sqlite3_finalize(pragma);
+    return version;
+}
+
 QString run(sqlite3* db, const QString& sql)
 {
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK
@@ -84,15 +97,30 @@ QString exportTo(sqlite3* source, const QString& target, const QString& password
 } // namespace
 
 QString rekeyDatabase(const QString& programFolder, const QString& oldPassword, const QString& newPassword,
-                      const QDateTime& now)
+                      const QDateTime& now, QString* copiesRemoved)
 {
     const QString path = QDir(programFolder).filePath(QStringLiteral("Tolvamer.Mdb"));
     if (!QFileInfo(path).isFile()) {
         return QStringLiteral("The database file %1 cannot be found.").arg(path);
     }
+    // Held from before the copy until after the swap: a save made meanwhile would land in the file replaced.
+    QString holder;
+    const std::unique_ptr<FileLock> lock = FileLock::take(programFolder, holder);
+    if (!lock && !holder.isEmpty()) {
+        return QStringLiteral("The database file %1 is open in %2, so it is left as it is: close the organiser, "
+                              "then re-key the file.")
+            .arg(path, holder);
+    }
     Handle source = openAsItIs(path, oldPassword);
     if (!source) {
         return QStringLiteral("The database file %1 does not open with the password given.").arg(path);
+    }
+    if (const int version = versionOf(source.get()); version > schema::kVersion) {
+        return QStringLiteral("The database file %1 was made by a newer version of Varnadesk (schema %2; this one "
+                              "knows up to %3), so it is left as it is.")
+            .arg(path)
+            .arg(version)
+            .arg(schema::kVersion);
     }
     QString error = Backups::backUp(LoginConnectionString(oldPassword, {}, path, programFolder), programFolder, now);
     if (!error.isEmpty()) {
@@ -101,7 +129,9 @@ QString rekeyDatabase(const QString& programFolder, const QString& oldPassword, 
     const QString partial =
         QDir(programFolder).filePath(QStringLiteral(".Tolvamer.Mdb.rekey-%1").arg(QCoreApplication::applicationPid()));
     QFile::remove(partial);
-    error = exportTo(source.get(), partial, newPassword);
+    // Made with the old file's mode before a byte is written, so that a private file never becomes readable.
+    error = FileModes::takeModeOf(path, partial) ? exportTo(source.get(), partial, newPassword)
+                                                 : QStringLiteral("the new file cannot be made");
     source.reset();
     if (error.isEmpty() && !openAsItIs(partial, newPassword)) {
         error = QStringLiteral("the new file does not open with the new password");
@@ -113,6 +143,12 @@ QString rekeyDatabase(const QString& programFolder, const QString& oldPassword, 
     if (!error.isEmpty()) {
         QFile::remove(partial);
         return QStringLiteral("The database file %1 is left as it was: %2").arg(path, error);
+    }
+    // The copies written under the old password, the one just made included, take the new one: no copy is
+    // less protected than the file.
+    const QString removed = Backups::protectLike(programFolder, oldPassword, newPassword);
+    if (copiesRemoved) {
+        *copiesRemoved = removed;
     }
     return {};
 }

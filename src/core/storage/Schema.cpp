@@ -130,6 +130,7 @@ QStringList createStatements()
                                    quotedColumns.join(u", "));
         }
     }
+    statements << QStringLiteral("PRAGMA user_version = %1").arg(kVersion);
     return statements;
 }
 

@@ -9,6 +9,11 @@
 // windows use. The setup tool creates the file from this, and the data sets check a file against it.
 namespace schema {
 
+// The version of the tables this program reads and writes, kept in the file's user_version. A file of a
+// higher version was made by a newer program: it is opened for reading only. Files made before the
+// version was kept carry 0 and open as ever.
+inline constexpr int kVersion = 1;
+
 enum class ColumnType { AutoNumber, Text, Memo, DateTime, Double, YesNo, Integer };
 
 struct Column
@@ -32,7 +37,7 @@ const std::vector<Table>& tables();
 // The table named NAME (letter case ignored), or none.
 const Table* table(const QString& name);
 
-// The SQL that creates every table and index.
+// The SQL that creates every table and index, and sets the file's version.
 QStringList createStatements();
 
 } // namespace schema

@@ -26,6 +26,9 @@
 #include "core/state/ProgramFolder.h"
 #include "core/storage/Backups.h"
 #include "core/storage/ConnectionText.h"
+#include "core/storage/Database.h"
+#include "core/storage/FileLock.h"
+#include "core/storage/Leftovers.h"
 #include "core/text/DisplayText.h"
 #include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
@@ -48,6 +51,35 @@
 #include <QTimer>
 #include <QToolBox>
 #include <QTreeView>
+
+namespace {
+
+// The splash stays on top of every window: it goes before the first message or login.
+void dropSplash(QWidget*& splash)
+{
+    if (splash) {
+        splash->hide();
+        splash->deleteLater();
+        splash = nullptr;
+    }
+}
+
+// A file of a newer version is read and never written: the user hears so once, at the start.
+void warnOfNewerSchema(QWidget* window)
+{
+    const TGlobals& g = globals();
+    const QString connection = g.LoginConnectionString.isEmpty() ? BaseConnectionString(g.DatabasePath, g.ProgramFolder)
+                                                                 : g.LoginConnectionString;
+    QString error;
+    const auto database = DatabaseConnection::open(connection, error);
+    if (database && database->newerSchema()) {
+        Prompts::inform(window, QStringLiteral("The database file %1 was made by a newer version of Varnadesk: this "
+                                               "one shows what it holds, but saves nothing to it.")
+                                    .arg(database->path()));
+    }
+}
+
+} // namespace
 
 TAddrBook1::TAddrBook1(QWidget* parent)
     : QMainWindow(parent)
@@ -132,6 +164,18 @@ void TAddrBook1::setVisible(bool visible)
 
 void TAddrBook1::FormShow()
 {
+    // One organiser works on a file at a time: a second one says which process has it and reads nothing.
+    QString holder;
+    m_fileLock = FileLock::take(findProgramFolder(), holder);
+    if (!holder.isEmpty()) {
+        m_refused = true;
+        dropSplash(m_splash);
+        Prompts::error(this, QStringLiteral("The database file %1 is already open in %2. Only one organiser at a "
+                                            "time may work on it: use that one, or close it and start again.")
+                                 .arg(databasePathIn(findProgramFolder()), holder));
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     TGlobals& g = globals();
     resize(800, 605);
     static_cast<ColorRoles&>(g) = defaultColors();
@@ -166,17 +210,14 @@ void TAddrBook1::FormShow()
 void TAddrBook1::FormShowTrees()
 {
     TGlobals& g = globals();
-    if (m_splash) {
-        m_splash->hide();
-        m_splash->deleteLater();
-        m_splash = nullptr;
-    }
+    dropSplash(m_splash);
     if (buildAllTrees()) {
         ShowMainPicture();
         if (m_addressModel->topCount() > 0) {
             g.CurrentAddressBook = m_addressModel->topName(0);
         }
         m_pager->setCurrentIndex(0);
+        warnOfNewerSchema(this);
         backUpOncePerDay();
         g.DatabasePassword.clear();
         g.DatabaseUser = QStringLiteral("Administrator");
@@ -189,12 +230,14 @@ void TAddrBook1::FormShowTrees()
     m_timer->start();
 }
 
-// The first start of a day copies the file aside, on the connection the trees were read with.
+// The first start of a day copies the file aside, on the connection the trees were read with; what killed work
+// left behind goes first.
 void TAddrBook1::backUpOncePerDay()
 {
     const TGlobals& g = globals();
     const QString connection = g.LoginConnectionString.isEmpty() ? BaseConnectionString(g.DatabasePath, g.ProgramFolder)
                                                                  : g.LoginConnectionString;
+    Leftovers::removeIn(g.ProgramFolder, connection);
     const QString error = Backups::backUpOncePerDay(connection, g.ProgramFolder, Clock::now());
     if (!error.isEmpty()) {
         Prompts::inform(this, error);
@@ -210,6 +253,10 @@ bool TAddrBook1::buildAllTrees()
 // with an unsaved change keeps the program running.
 void TAddrBook1::closeEvent(QCloseEvent* event)
 {
+    if (m_refused) {
+        event->accept();
+        return;
+    }
     for (QMdiSubWindow* child : m_area->subWindowList(QMdiArea::CreationOrder)) {
         if (!child->close()) {
             event->ignore();

@@ -8,8 +8,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class DataSet;
+class FileLock;
 class NavigationModel;
 struct ChildNodeSource;
 struct TopNodeSource;
@@ -160,6 +162,8 @@ private:
     SavedGeometry m_geometry;
     bool m_shownOnce = false;
     bool m_treesWanted = false; // the show sequence waits for the window to be on the screen
+    std::unique_ptr<FileLock> m_fileLock; // the database file, held for the session
+    bool m_refused = false;               // another organiser had the file: this one opened nothing
     IconCache m_icons;
     NavigationModel* m_addressModel;
     NavigationModel* m_scheduleModel;

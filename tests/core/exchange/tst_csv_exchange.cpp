@@ -3,6 +3,7 @@
 
 #include "core/exchange/AddressExchange.h"
 #include "core/exchange/CsvText.h"
+#include "core/exchange/ExchangeFile.h"
 #include "core/state/Clock.h"
 
 #include <QJsonArray>
@@ -297,6 +298,42 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
         QCOMPARE(m_folder->scalar("SELECT FAXNO FROM Addresses WHERE LASTNAME = 'Lee'").toDouble(), 5556102001.0);
         QCOMPARE(m_folder->scalar("SELECT CARPHONE FROM Addresses WHERE LASTNAME = 'Lee'").toDouble(), 5556102003.0);
         QCOMPARE(m_folder->scalar("SELECT FAXNO FROM Addresses WHERE LASTNAME = 'Ek'").toDouble(), 5556102004.0);
+    }
+
+    // Many typed telephones ("Phone N - Type", "Phone N - Value"), as some address books write, are mapped in time
+    // that grows with the number of fields, not its square: 32,000 such fields import at once. The first of each
+    // type fills its column; the others are named as not imported.
+    void manyTypedPhonesImport()
+    {
+        constexpr int kPhones = 16000;
+        QByteArrayList header{"Last Name"};
+        QByteArrayList row{"Lee"};
+        const QByteArrayList types{"Mobile", "Work", "Home"};
+        for (int phone = 1; phone <= kPhones; ++phone) {
+            header << "Phone " + QByteArray::number(phone) + " - Type"
+                   << "Phone " + QByteArray::number(phone) + " - Value";
+            row << types[(phone - 1) % types.size()] << "555-610-" + QByteArray::number(1000 + phone % 9000);
+        }
+        m_folder->writeFile("in.csv", header.join(',') + "\r\n" + row.join(',') + "\r\n" + row.join(',') + "\r\n");
+        const ExchangeReport report = AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("in.csv"));
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.written, 2);
+        QCOMPARE(stored("CARPHONE").toDouble(), 5556101001.0);
+        QCOMPARE(stored("BUSIPHONE").toDouble(), 5556101002.0);
+        QCOMPARE(stored("HOMEPHONE").toDouble(), 5556101003.0);
+        QCOMPARE(report.notes.size(), 1);
+        QVERIFY(report.notes[0].startsWith("Not imported: Phone 4 - Value (2), Phone 5 - Value (2), "));
+        QCOMPARE(report.notes[0].count(" - Value (2)"), kPhones - 3);
+        QVERIFY(!report.notes[0].contains(" - Type"));
+    }
+
+    // The size limit counts the bytes read, not the size a file reports: a file in /proc reports none.
+    void sizeLimitCountsBytesRead()
+    {
+        ExchangeFile::TextFile file;
+        const QString error = file.open("/proc/self/status", 100);
+        QVERIFY2(error.contains("/proc/self/status is more than"), qPrintable(error));
+        QCOMPARE(file.open("/proc/self/status"), QString());
     }
 
     // A file that cannot be read is refused whole, with a message; rows that cannot be used are reported.

@@ -125,7 +125,11 @@ private slots:
         }
         const QStringList copies = Backups::copiesIn(Backups::folderIn(m_dir->path()));
         QCOMPARE(copies.size(), 1);
-        QCOMPARE(noteUnder(Backups::folderIn(m_dir->path()) + u'/' + copies[0], "old pass", kEarlierCipher),
+        // The copy of the old file is as protected as the new one: under the new password when there is one, else
+        // as it was.
+        const QByteArray copyPassword = newPassword.isEmpty() ? QByteArray("old pass") : newPassword;
+        const CipherSettings& copySettings = newPassword.isEmpty() ? kEarlierCipher : kCurrentCipher;
+        QCOMPARE(noteUnder(Backups::folderIn(m_dir->path()) + u'/' + copies[0], copyPassword, copySettings),
                  QStringLiteral("old settings"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tolvamer.Mdb"});
     }

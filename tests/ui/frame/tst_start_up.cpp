@@ -65,7 +65,10 @@ private slots:
     {
         GuiFixture f;
         f.folder.addRow(QStringLiteral("NoteBook"), {{"NoteBookName", "Kept"}, {"NoteBookMemo", "aside"}});
-        f.mainWindow();
+        {
+            TAddrBook1 first; // one organiser at a time has the file
+            first.show();
+        }
         const QString backups = Backups::folderIn(f.folder.path());
         QCOMPARE(Backups::copiesIn(backups), QStringList{"Tolvamer-20261212-093000.Mdb"});
         TAddrBook1 again;

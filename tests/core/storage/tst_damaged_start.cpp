@@ -1,0 +1,73 @@
+// A file whose first bytes were overwritten is called damaged, with its newest backup, and no password is
+// asked for it.
+
+#include "TestFolder.h"
+
+#include "core/storage/ConnectionText.h"
+#include "core/storage/DataSet.h"
+#include "core/storage/OpenWithLogin.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+void zeroStart(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write(QByteArray(16, '\0')), 16);
+}
+
+} // namespace
+
+class TestDamagedStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aZeroedStartIsCalledDamaged_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("backedUp");
+        QTest::newRow("no password, no backup") << QString() << false;
+        QTest::newRow("no password, backups") << QString() << true;
+        QTest::newRow("a password typed for it") << QStringLiteral("guess") << true;
+    }
+
+    void aZeroedStartIsCalledDamaged()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, backedUp);
+        TestFolder folder;
+        if (backedUp) {
+            QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("Backups"))));
+            for (const char* copy : {"Backups/Tolvamer-20261210-080000.Mdb", "Backups/Tolvamer-20261212-080000.Mdb"}) {
+                QVERIFY(QFile::copy(folder.databasePath(), folder.filePath(QString::fromLatin1(copy))));
+            }
+        }
+        zeroStart(folder.databasePath());
+
+        DataSet rows;
+        rows.setConnectionString(password.isEmpty() ? folder.connectionText()
+                                                    : LoginConnectionString(password, QStringLiteral("Admin"),
+                                                                            folder.databasePath(), folder.path()));
+        rows.setTableName(QStringLiteral("AddrBook"));
+        int logins = 0;
+        const auto login = [&logins]() {
+            ++logins;
+            return LoginResult{};
+        };
+        QVERIFY(!openWithLogin(rows, login, LoginRetry::WhateverTheLoginGave));
+        const QString error = rows.lastError();
+        QVERIFY2(error.contains(QStringLiteral("The database file %1 is damaged").arg(folder.databasePath())),
+                 qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("password")), qPrintable(error));
+        QCOMPARE(logins, 0);
+        const QString newest = folder.filePath(QStringLiteral("Backups/Tolvamer-20261212-080000.Mdb"));
+        QCOMPARE(error.contains(QStringLiteral("The newest backup is %1.").arg(newest)), backedUp);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDamagedStart)
+#include "tst_damaged_start.moc"
