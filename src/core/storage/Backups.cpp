@@ -1,10 +1,10 @@
 #include "core/storage/Backups.h"
 
-#include "core/storage/CipherSettings.h"
 #include "core/storage/ConnectionText.h"
 #include "core/storage/Database.h"
 #include "core/storage/FileCheck.h"
 #include "core/storage/FileModes.h"
+#include "core/storage/KeyedFile.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -24,11 +24,8 @@ const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 // Copies of one second are numbered in two digits, so that plain name order stays age order.
 constexpr int kPerSecond = 99;
 
-struct CloseDatabase
-{
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Handle = std::unique_ptr<sqlite3, CloseDatabase>;
+using KeyedFile::Handle;
+using KeyedFile::openAsItIs;
 
 QString errorOf(sqlite3* db, const QString& what)
 {
@@ -47,28 +44,6 @@ QByteArray pragmaValue(DatabaseConnection& source, const QString& pragma)
 {
     SqlStatement statement(source, QStringLiteral("PRAGMA ") + pragma);
     return statement.nextRow() ? statement.text(0).toUtf8() : QByteArray();
-}
-
-// The existing file at PATH opened with PASSWORD under whichever key settings it was made with; none when
-// no settings open it. Never creates PATH.
-Handle openAsItIs(const QString& path, const QString& password)
-{
-    const int generations = password.isEmpty() ? 1 : int(kCipherGenerations.size());
-    for (int generation = 0; generation < generations; ++generation) {
-        sqlite3* db = nullptr;
-        const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        Handle handle(db);
-        if (opened != SQLITE_OK) {
-            return {};
-        }
-        if (!password.isEmpty()) {
-            applyKey(db, password.toUtf8(), kCipherGenerations[size_t(generation)]);
-        }
-        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
-            return handle;
-        }
-    }
-    return {};
 }
 
 // The file at PATH, made empty beforehand, opened and keyed like SOURCE when a password protects it, so
@@ -192,26 +167,6 @@ void removeOldest(const QString& folder)
     }
 }
 
-// Every table, index and row of SOURCE into the empty file TARGET, keyed with PASSWORD under the current settings.
-bool exportKeyed(sqlite3* source, const QString& target, const QString& password)
-{
-    sqlite3_stmt* attach = nullptr;
-    sqlite3_prepare_v2(source, "ATTACH DATABASE ?1 AS rekeyed KEY ?2", -1, &attach, nullptr);
-    const QByteArray path = QFile::encodeName(target);
-    const QByteArray key = password.toUtf8();
-    sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-    const int attached = sqlite3_step(attach);
-    sqlite3_finalize(attach);
-    if (attached != SQLITE_DONE) {
-        return false;
-    }
-    const QByteArray steps =
-        settingsStatements(QStringLiteral("rekeyed"), kCurrentCipher).toUtf8() + "SELECT sqlcipher_export('rekeyed');";
-    const bool exported = sqlite3_exec(source, steps.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    return sqlite3_exec(source, "DETACH DATABASE rekeyed", nullptr, nullptr, nullptr) == SQLITE_OK && exported;
-}
-
 // Writes the copy at PATH anew with NEWPASSWORD, open to those who may read DATABASE, in its place once the
 // new file opens and is whole. The copy opens with OLDPASSWORD, or with none when it was made before the file
 // had one.
@@ -223,7 +178,7 @@ bool rekeyCopy(const QString& path, const QString& database, const QString& oldP
     }
     const QString partial = path + kPartial;
     QFile::remove(partial);
-    bool done = copy && FileModes::takeModeOf(database, partial) && exportKeyed(copy.get(), partial, newPassword);
+    bool done = copy && FileModes::takeModeOf(database, partial) && KeyedFile::exportTo(copy.get(), partial, newPassword).isEmpty();
     copy.reset();
     if (done) {
         const Handle rekeyed = openAsItIs(partial, newPassword);
