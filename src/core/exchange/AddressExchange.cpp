@@ -71,7 +71,8 @@ QByteArray pictureOf(const AddressValues& values, QByteArray& kind, QStringList&
 
 // Writes what each address gives, through a buffer, to PATH.
 ExchangeReport exportAll(const QString& connectionText, QString book, const QString& path, const QByteArray& header,
-                         const std::function<QByteArray(const AddressValues&, ExchangeReport&)>& render)
+                         const std::function<QByteArray(const AddressValues&, ExchangeReport&)>& render,
+                         const ExchangeFile::Progress& progress)
 {
     AddressTable table(connectionText);
     ExchangeReport report;
@@ -81,7 +82,12 @@ ExchangeReport exportAll(const QString& connectionText, QString book, const QStr
     report.error = ExchangeFile::writeWhole(path, [&](const ExchangeFile::Sink& sink) {
         QByteArray buffer = header;
         bool written = true;
+        bool cancelled = false;
         const bool read = table.forEach(book, [&](const AddressValues& values) {
+            cancelled = progress && !progress(-1);
+            if (cancelled) {
+                return false;
+            }
             buffer += render(values, report);
             ++report.written;
             if (buffer.size() >= kFlushBytes) {
@@ -90,6 +96,9 @@ ExchangeReport exportAll(const QString& connectionText, QString book, const QStr
             }
             return written;
         });
+        if (cancelled) {
+            return ExchangeFile::exportCancelled(path);
+        }
         if (!read) {
             return table.error();
         }
@@ -153,7 +162,15 @@ ExchangeReport finishImport(AddressTable& table, ExchangeReport report, const No
 // Why a CSV file stopped before its end: what the reader or the file says; empty when it was read whole.
 QString whyUnread(const CsvText::Reader& reader, const ExchangeFile::TextFile& file)
 {
-    return reader.error().isEmpty() ? file.error() : reader.error();
+    return reader.error().isEmpty() || file.cancelled() ? file.error() : reader.error();
+}
+
+// The failure of an import that stopped reading FILE for WHY; a cancelled one says only that.
+ExchangeReport unreadFailure(const ExchangeFile::TextFile& file, const QString& why)
+{
+    return ExchangeReport::failure(file.cancelled()
+                                       ? file.error()
+                                       : QStringLiteral("The file %1 cannot be imported. %2").arg(file.fileName(), why));
 }
 
 // The header row of a CSV file and the columns it fills; false with ERROR when the file cannot be imported.
@@ -164,7 +181,7 @@ bool readHeader(CsvText::Reader& reader, const ExchangeFile::TextFile& file, con
     if (!reader.next(header)) {
         const QString unread = whyUnread(reader, file);
         const QString why = unread.isEmpty() ? QStringLiteral("It holds no header row.") : unread;
-        error = QStringLiteral("The file %1 cannot be imported. %2").arg(path, why);
+        error = unreadFailure(file, why).error;
         return false;
     }
     columns = chosenColumns.isEmpty() ? CsvMapping::columnsFor(header.fields) : chosenColumns;
@@ -180,31 +197,38 @@ bool readHeader(CsvText::Reader& reader, const ExchangeFile::TextFile& file, con
 } // namespace
 
 ExchangeReport exportVCard(const QString& connectionText, const QString& book, const QString& path,
-                           VCardMapping::Version version)
+                           VCardMapping::Version version, const ExchangeFile::Progress& progress)
 {
-    return exportAll(connectionText, book, path, {}, [version](const AddressValues& values, ExchangeReport& report) {
-        QByteArray kind;
-        const QByteArray picture = pictureOf(values, kind, report.notes);
-        return VCardMapping::toCard(values, version, picture, kind);
-    });
+    return exportAll(
+        connectionText, book, path, {},
+        [version](const AddressValues& values, ExchangeReport& report) {
+            QByteArray kind;
+            const QByteArray picture = pictureOf(values, kind, report.notes);
+            return VCardMapping::toCard(values, version, picture, kind);
+        },
+        progress);
 }
 
-ExchangeReport exportCsv(const QString& connectionText, const QString& book, const QString& path)
+ExchangeReport exportCsv(const QString& connectionText, const QString& book, const QString& path,
+                         const ExchangeFile::Progress& progress)
 {
-    return exportAll(connectionText, book, path, CsvText::line(CsvMapping::exportHeaders()),
-                     [](const AddressValues& values, ExchangeReport&) {
-                         return CsvText::line(
-                             CsvMapping::exportFields(values.value(QStringLiteral("ADBOOKID")).toString(), values));
-                     });
+    return exportAll(
+        connectionText, book, path, CsvText::line(CsvMapping::exportHeaders()),
+        [](const AddressValues& values, ExchangeReport&) {
+            return CsvText::line(CsvMapping::exportFields(values.value(QStringLiteral("ADBOOKID")).toString(), values));
+        },
+        progress);
 }
 
 namespace {
 
 // Each card is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
 // one transaction is taken back when a later part of the file cannot be read.
-ExchangeReport readVCard(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates)
+ExchangeReport readVCard(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
+                         const ExchangeFile::Progress& progress)
 {
     ExchangeFile::TextFile file;
+    file.watch(progress, 2);
     const QString error = file.open(path);
     if (!error.isEmpty()) {
         return ExchangeReport::failure(error);
@@ -222,6 +246,9 @@ ExchangeReport readVCard(const QString& connectionText, const QString& book, con
     int number = 0;
     bool stored = true;
     const auto take = [&](const VCard& card) {
+        if (!file.goOn()) {
+            return false;
+        }
         ImportedAddress address;
         QString why;
         if (!VCardMapping::toAddress(card, ++number, address, why, report.notes, &notImported)) {
@@ -237,7 +264,7 @@ ExchangeReport readVCard(const QString& connectionText, const QString& book, con
     }
     const QString unread = file.error().isEmpty() ? reader.error() : file.error();
     if (!read || !unread.isEmpty()) {
-        return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, unread));
+        return unreadFailure(file, unread);
     }
     return finishImport(table, report, notImported);
 }
@@ -245,9 +272,10 @@ ExchangeReport readVCard(const QString& connectionText, const QString& book, con
 // Each row is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
 // one transaction is taken back when a later part of the file cannot be read.
 ExchangeReport readCsv(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
-                       const QStringList& chosenColumns)
+                       const QStringList& chosenColumns, const ExchangeFile::Progress& progress)
 {
     ExchangeFile::TextFile file;
+    file.watch(progress, 2);
     QString error = file.open(path);
     if (!error.isEmpty()) {
         return ExchangeReport::failure(error);
@@ -269,7 +297,7 @@ ExchangeReport readCsv(const QString& connectionText, const QString& book, const
     const CsvMapping::Fields fields(header.fields, columns);
     NotImported notImported;
     CsvText::Record record;
-    while (reader.next(record)) {
+    while (file.goOn() && reader.next(record)) {
         ImportedAddress address;
         QString why;
         if (!CsvMapping::toAddress(record, fields, address, why, report.notes, &notImported)) {
@@ -280,7 +308,7 @@ ExchangeReport readCsv(const QString& connectionText, const QString& book, const
     }
     const QString unread = whyUnread(reader, file);
     if (!unread.isEmpty()) {
-        return ExchangeReport::failure(QStringLiteral("The file %1 cannot be imported. %2").arg(path, unread));
+        return unreadFailure(file, unread);
     }
     return finishImport(table, report, notImported);
 }
@@ -288,16 +316,17 @@ ExchangeReport readCsv(const QString& connectionText, const QString& book, const
 } // namespace
 
 ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
-                           Duplicates duplicates)
+                           Duplicates duplicates, const ExchangeFile::Progress& progress)
 {
-    return ExchangeReport::withinMemory(path, [&] { return readVCard(connectionText, book, path, duplicates); });
+    return ExchangeReport::withinMemory(path,
+                                        [&] { return readVCard(connectionText, book, path, duplicates, progress); });
 }
 
 ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
-                         const QStringList& chosenColumns)
+                         const QStringList& chosenColumns, const ExchangeFile::Progress& progress)
 {
-    return ExchangeReport::withinMemory(path,
-                                        [&] { return readCsv(connectionText, book, path, duplicates, chosenColumns); });
+    return ExchangeReport::withinMemory(
+        path, [&] { return readCsv(connectionText, book, path, duplicates, chosenColumns, progress); });
 }
 
 // Only the rows shown are kept, so that choosing a large file costs no more memory than importing it.

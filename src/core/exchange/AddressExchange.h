@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exchange/ExchangeFile.h"
 #include "core/exchange/ExchangeReport.h"
 #include "core/exchange/VCardMapping.h"
 
@@ -13,9 +14,11 @@
 namespace AddressExchange {
 
 // Writes the addresses of BOOK (every book when BOOK is empty) to PATH, replacing it whole.
+// PROGRESS, when given, is told how far each import or export has come and can stop it (see ExchangeFile::Progress).
 ExchangeReport exportVCard(const QString& connectionText, const QString& book, const QString& path,
-                           VCardMapping::Version version);
-ExchangeReport exportCsv(const QString& connectionText, const QString& book, const QString& path);
+                           VCardMapping::Version version, const ExchangeFile::Progress& progress = {});
+ExchangeReport exportCsv(const QString& connectionText, const QString& book, const QString& path,
+                         const ExchangeFile::Progress& progress = {});
 
 // What an import does with a card or row whose address the book already holds (see KnownAddresses).
 enum class Duplicates { Add, Skip };
@@ -23,10 +26,11 @@ enum class Duplicates { Add, Skip };
 // Adds the cards or rows of PATH to BOOK, which must exist, reading, mapping and storing a card or row at a time.
 // Skipped duplicates are named in the report's "already" lines.
 ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
-                           Duplicates duplicates = Duplicates::Add);
+                           Duplicates duplicates = Duplicates::Add, const ExchangeFile::Progress& progress = {});
 // COLUMNS, when given, overrides the mapping found from the header row (one entry per header).
 ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path,
-                         Duplicates duplicates = Duplicates::Add, const QStringList& columns = {});
+                         Duplicates duplicates = Duplicates::Add, const QStringList& columns = {},
+                         const ExchangeFile::Progress& progress = {});
 
 // The first rows of a CSV file and how its headers would be mapped, shown before an import.
 struct CsvPreview

@@ -74,11 +74,28 @@ QString binaryError(const QString& path, qint64 offset)
 
 } // namespace
 
+QString importCancelled(const QString& path)
+{
+    return QStringLiteral("The import of %1 was cancelled: nothing of it was added.").arg(path);
+}
+
+QString exportCancelled(const QString& path)
+{
+    return QStringLiteral("The export to %1 was cancelled: the file was not written.").arg(path);
+}
+
+void TextFile::watch(const Progress& progress, int passes)
+{
+    m_progress = progress;
+    m_passes = passes;
+}
+
 QString TextFile::open(const QString& path, qint64 maxBytes)
 {
     m_file.setFileName(path);
     m_maxBytes = maxBytes;
     m_error = openChecked(m_file, maxBytes);
+    m_expectedBytes = std::max(qint64(1), m_file.size()) * m_passes;
     if (m_error.isEmpty()) {
         m_error = scan();
     }
@@ -131,6 +148,9 @@ QByteArray TextFile::readBlock()
 {
     const QByteArray block = m_file.read(kBlockBytes);
     m_read += block.size();
+    if (!tell(block.size())) {
+        return {};
+    }
     if (block.isEmpty()) {
         m_error = QStringLiteral("The file %1 cannot be read: %2").arg(m_file.fileName(), m_file.errorString());
     } else if (m_read > m_maxBytes) {
@@ -138,6 +158,25 @@ QByteArray TextFile::readBlock()
         return {};
     }
     return block;
+}
+
+// Tells the watcher what was read; false with m_error set when it answers that the reading should stop.
+bool TextFile::tell(qint64 blockBytes)
+{
+    if (m_cancelled) {
+        return false;
+    }
+    if (!m_progress) {
+        return true;
+    }
+    m_readInAllPasses += blockBytes;
+    const qint64 expected = std::max(m_expectedBytes, m_readInAllPasses);
+    if (m_progress(int(m_readInAllPasses * 1000 / expected))) {
+        return true;
+    }
+    m_cancelled = true;
+    m_error = importCancelled(m_file.fileName());
+    return false;
 }
 
 QByteArray TextFile::nextBlock()

@@ -13,6 +13,14 @@ namespace ExchangeFile {
 // Files larger than this are refused before they are read, and reading stops when a file grows past it.
 constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 
+// Told how far an import or export has come, in thousandths, or -1 when that is not known; returns false to stop
+// it. Called on the thread the work runs on.
+using Progress = std::function<bool(int permille)>;
+
+// What an import or export stopped at the user's word says: nothing was stored or written.
+QString importCancelled(const QString& path);
+QString exportCancelled(const QString& path);
+
 // A text file read a piece at a time, for a reader that never needs it whole: UTF-16 with its byte-order mark,
 // UTF-8, or Windows-1252 when it is not UTF-8. open() reads it through once first, keeping nothing, and refuses it
 // with a message that names the file and says what is wrong: missing, unreadable, too large, no regular file (a pipe
@@ -20,6 +28,9 @@ constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 class TextFile
 {
 public:
+    // Has every block read from now on told to PROGRESS, as a share of the file read PASSES times (open() reads it
+    // once); when it answers false, reading stops and error() says the import was cancelled.
+    void watch(const Progress& progress, int passes);
     // An error text, empty when the file can be read and holds no more than MAXBYTES.
     QString open(const QString& path, qint64 maxBytes = kMaxFileBytes);
     // The next piece of the text; empty at its end, or when reading fails (error() then says why).
@@ -30,11 +41,16 @@ public:
     // Reads the text again from its beginning, for a reader that goes through it twice.
     void restart();
     QString error() const { return m_error; }
+    bool cancelled() const { return m_cancelled; }
+    // Tells the watcher how far the reading has come, for a reader between two items of one piece; false when it
+    // should stop, with error() saying the import was cancelled.
+    bool goOn() { return tell(0); }
     QString fileName() const { return m_file.fileName(); }
 
 private:
     QString scan();
     QByteArray readBlock();
+    bool tell(qint64 blockBytes);
     QByteArray nextBlock();
 
     QFile m_file;
@@ -45,6 +61,11 @@ private:
     qint64 m_maxBytes = kMaxFileBytes;
     QStringDecoder m_decoder;
     QString m_error;
+    Progress m_progress;
+    int m_passes = 1;
+    qint64 m_expectedBytes = 1; // what all passes together read
+    qint64 m_readInAllPasses = 0;
+    bool m_cancelled = false;
 };
 
 // Writes what FILL gives to the sink it is handed, all or nothing: the file appears only when everything

@@ -426,7 +426,8 @@ bool importPart(const QByteArray& part, icalcomponent* calendar, ImportState& st
 
 } // namespace
 
-ExchangeReport exportIcs(const QString& connectionText, const QString& scheduleName, const QString& path)
+ExchangeReport exportIcs(const QString& connectionText, const QString& scheduleName, const QString& path,
+                         const ExchangeFile::Progress& progress)
 {
     QString error;
     const auto db = openDatabase(connectionText, error);
@@ -453,6 +454,9 @@ ExchangeReport exportIcs(const QString& connectionText, const QString& scheduleN
             rows.bind(1, schedule);
         }
         while (rows.nextRow()) {
+            if (progress && !progress(-1)) {
+                return ExchangeFile::exportCancelled(path);
+            }
             Entry entry;
             QString why;
             if (!entryOfRow(rows, entry, why)) {
@@ -481,9 +485,11 @@ namespace {
 
 // The file is read twice, a piece at a time: first for its structure and what each calendar says about itself, then
 // for its events, each parsed, placed and stored on its own, so that memory stays small whatever the file's size.
-ExchangeReport readIcs(const QString& connectionText, const QString& scheduleName, const QString& path)
+ExchangeReport readIcs(const QString& connectionText, const QString& scheduleName, const QString& path,
+                       const ExchangeFile::Progress& progress)
 {
     ExchangeFile::TextFile file;
+    file.watch(progress, 3); // once to open it, once for its structure, once for its events
     QString error = file.open(path);
     const auto db = error.isEmpty() ? openDatabase(connectionText, error) : nullptr;
     const QString schedule = db ? scheduleNamed(*db, scheduleName, error) : QString();
@@ -503,6 +509,9 @@ ExchangeReport readIcs(const QString& connectionText, const QString& scheduleNam
         state.taken = takenSlots(*db, schedule);
         file.restart();
         CalendarText::readEach(source, [&](size_t calendar, const QByteArray& part) {
+            if (!file.goOn()) {
+                return false;
+            }
             if (calendar >= calendars.size()) {
                 unreadable = QStringLiteral("it changed while it was read.");
                 return false;
@@ -529,9 +538,10 @@ ExchangeReport readIcs(const QString& connectionText, const QString& scheduleNam
 
 } // namespace
 
-ExchangeReport importIcs(const QString& connectionText, const QString& scheduleName, const QString& path)
+ExchangeReport importIcs(const QString& connectionText, const QString& scheduleName, const QString& path,
+                         const ExchangeFile::Progress& progress)
 {
-    return ExchangeReport::withinMemory(path, [&] { return readIcs(connectionText, scheduleName, path); });
+    return ExchangeReport::withinMemory(path, [&] { return readIcs(connectionText, scheduleName, path, progress); });
 }
 
 } // namespace ScheduleExchange

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exchange/ExchangeFile.h"
 #include "core/exchange/ExchangeReport.h"
 
 #include <QString>
@@ -10,10 +11,13 @@
 // slots and is one transaction: a file that cannot be read changes nothing.
 namespace ScheduleExchange {
 
-// Writes the entries of SCHEDULE (every schedule when it is empty) to PATH, replacing it whole.
-ExchangeReport exportIcs(const QString& connectionText, const QString& schedule, const QString& path);
+// Writes the entries of SCHEDULE (every schedule when it is empty) to PATH, replacing it whole. PROGRESS, when
+// given, is told how far it has come and can stop it (see ExchangeFile::Progress), as for the import.
+ExchangeReport exportIcs(const QString& connectionText, const QString& schedule, const QString& path,
+                         const ExchangeFile::Progress& progress = {});
 
 // Adds the events of PATH to SCHEDULE, which must exist.
-ExchangeReport importIcs(const QString& connectionText, const QString& schedule, const QString& path);
+ExchangeReport importIcs(const QString& connectionText, const QString& schedule, const QString& path,
+                         const ExchangeFile::Progress& progress = {});
 
 } // namespace ScheduleExchange

@@ -36,11 +36,12 @@ bool looksEncrypted(const QByteArray& start, qint64 size)
     return !plainText && size >= 1024 && size % 1024 == 0;
 }
 
-// Connections stay open for the life of the process once made: every window that opens a table then
-// finds the file's pages and its key already there.
+// Connections stay open for the life of the thread that made them: every window that opens a table then finds the
+// file's pages and its key already there. A worker thread has connections of its own, as SQLite's locking is left
+// out of each connection.
 std::map<QString, std::shared_ptr<DatabaseConnection>>& openConnections()
 {
-    static std::map<QString, std::shared_ptr<DatabaseConnection>> connections;
+    thread_local std::map<QString, std::shared_ptr<DatabaseConnection>> connections;
     return connections;
 }
 

@@ -28,7 +28,7 @@ struct DatabaseFailure
     DatabaseFault fault = DatabaseFault::None;
 };
 
-// One open database file. Data sets that name the same file and password share one connection, so that
+// One open database file. Data sets of one thread that name the same file and password share one connection, so that
 // a protected file derives its key once and its pages stay cached between windows.
 class DatabaseConnection
 {

@@ -2,6 +2,7 @@
 
 #include "core/state/Globals.h"
 
+#include <QColor>
 #include <QWidget>
 
 namespace {
@@ -33,6 +34,14 @@ QString edge(qint32 role)
     return colorFromValue(role).darker(170).name();
 }
 
+// Halfway between TEXT and BACK: text that shows it cannot be used now, on any colours a user chose.
+QString faded(qint32 text, qint32 back)
+{
+    const QColor a = colorFromValue(text);
+    const QColor b = colorFromValue(back);
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2).name();
+}
+
 // Lists and drop-down lists in the list colours, framed and with a drop-down button, so that a list in use
 // never looks like a disabled one; a disabled list greys its text.
 QString listRules(const TGlobals& g)
@@ -61,6 +70,12 @@ QString commonRules(const TGlobals& g)
                       name(g.ButtonColorStart));
     rules += QStringLiteral("QPushButton:pressed { background: %1; }\n")
                  .arg(gradient(g.ButtonColorEnd, g.ButtonColorStart, false));
+    // A disabled button or entry fades its text, so that the one that can be used while work runs stands out.
+    rules += QStringLiteral("QPushButton:disabled { color: %1; }\n").arg(faded(g.ButtonTextColor, g.ButtonColorEnd));
+    rules += QStringLiteral("%1 { color: %2; }\n")
+                 .arg(QString(kEntries).replace(QStringLiteral(","), QStringLiteral(":disabled,")) +
+                          QStringLiteral(":disabled"),
+                      faded(g.EntryTextColor, g.EntryColor));
     rules += QStringLiteral("%1 { font-weight: %2; }\n").arg(kBoldable, g.BoldText ? u"bold" : u"normal");
     // A white box with a dark edge and a dark tick: plain to see on any colour a user gives the window.
     rules += QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; }\n"

@@ -59,6 +59,7 @@ TExchange1::TExchange1(Direction direction, QWidget* parent)
     , m_previewLabel(new QLabel(QStringLiteral("The first rows, under the columns they will fill:"), this))
     , m_progress(new QProgressBar(this))
     , m_run(new QPushButton(direction == Direction::Import ? QStringLiteral("Import") : QStringLiteral("Export"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     const bool importing = direction == Direction::Import;
     setObjectName(QStringLiteral("TExchange1"));
@@ -72,6 +73,8 @@ TExchange1::TExchange1(Direction direction, QWidget* parent)
     m_preview->setObjectName(QStringLiteral("GRDPREVIEW"));
     m_progress->setObjectName(QStringLiteral("TProgressBar1"));
     m_run->setObjectName(QStringLiteral("TRunBtn"));
+    m_cancel->setObjectName(QStringLiteral("TCancelBtn"));
+    m_cancel->setEnabled(false);
     m_format->addItem(importing ? QStringLiteral("vCard (.vcf), versions 2.1, 3.0 and 4.0")
                                 : QStringLiteral("vCard 3.0 (.vcf)"),
                       VCard30);
@@ -99,6 +102,7 @@ TExchange1::TExchange1(Direction direction, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_progress, 1);
     buttons->addWidget(m_run);
+    buttons->addWidget(m_cancel);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -109,8 +113,14 @@ TExchange1::TExchange1(Direction direction, QWidget* parent)
 
     connect(m_format, &QComboBox::currentIndexChanged, this, &TExchange1::CMBFORMATChange);
     connect(browse, &QPushButton::clicked, this, &TExchange1::TBrowseBtnClick);
+    // A path typed in is previewed too, quietly: the Import button says what is wrong with it.
+    connect(m_file, &QLineEdit::editingFinished, this, [this] { showPreview(false); });
     connect(m_run, &QPushButton::clicked, this, &TExchange1::TRunBtnClick);
+    connect(m_cancel, &QPushButton::clicked, this, &TExchange1::TCancelBtnClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    m_choices = {m_format, m_target, m_file, browse, m_skipKnown, m_run, close};
+    m_follow.setInterval(100);
+    connect(&m_follow, &QTimer::timeout, this, &TExchange1::followJob);
     CMBFORMATChange();
 }
 
@@ -174,7 +184,7 @@ void TExchange1::TBrowseBtnClick()
 }
 
 // The header row, the columns it fills and the first rows of a CSV file, before it is imported.
-void TExchange1::showPreview()
+void TExchange1::showPreview(bool tellErrors)
 {
     m_preview->clear();
     if (!m_preview->isVisibleTo(this) || m_file->text().isEmpty()) {
@@ -184,7 +194,11 @@ void TExchange1::showPreview()
     }
     const AddressExchange::CsvPreview preview = AddressExchange::previewCsv(m_file->text());
     if (!preview.error.isEmpty()) {
-        Prompts::error(this, preview.error);
+        m_preview->setRowCount(0);
+        m_preview->setColumnCount(0);
+        if (tellErrors) {
+            Prompts::error(this, preview.error);
+        }
         return;
     }
     m_preview->setColumnCount(int(preview.headers.size()));
@@ -201,6 +215,30 @@ void TExchange1::showPreview()
     }
 }
 
+// The import or export the window's choices ask for, to run on the job's thread: everything it needs is copied.
+ExchangeJob::Work TExchange1::workFor(const QString& path) const
+{
+    const QString target =
+        m_target->currentIndex() == 0 && m_direction == Direction::Export ? QString() : m_target->currentText();
+    const auto format = Format(m_format->currentData().toInt());
+    const QString connection = connectionText();
+    if (m_direction == Direction::Export) {
+        return [=](const ExchangeFile::Progress& progress) {
+            const auto version = format == VCard40 ? VCardMapping::Version::V40 : VCardMapping::Version::V30;
+            return format == ICalendar ? ScheduleExchange::exportIcs(connection, target, path, progress)
+                   : format == Csv     ? AddressExchange::exportCsv(connection, target, path, progress)
+                                       : AddressExchange::exportVCard(connection, target, path, version, progress);
+        };
+    }
+    const auto duplicates =
+        m_skipKnown->isChecked() ? AddressExchange::Duplicates::Skip : AddressExchange::Duplicates::Add;
+    return [=](const ExchangeFile::Progress& progress) {
+        return format == ICalendar ? ScheduleExchange::importIcs(connection, target, path, progress)
+               : format == Csv     ? AddressExchange::importCsv(connection, target, path, duplicates, {}, progress)
+                                   : AddressExchange::importVCard(connection, target, path, duplicates, progress);
+    };
+}
+
 void TExchange1::TRunBtnClick()
 {
     const QString path = m_file->text().trimmed();
@@ -209,29 +247,69 @@ void TExchange1::TRunBtnClick()
         m_file->setFocus();
         return;
     }
-    const QString target =
-        m_target->currentIndex() == 0 && m_direction == Direction::Export ? QString() : m_target->currentText();
-    const auto format = Format(m_format->currentData().toInt());
-    const QString connection = connectionText();
-    m_progress->setRange(0, 0); // busy while the exchange runs
-    m_run->setEnabled(false);
-    ExchangeReport report;
-    if (m_direction == Direction::Export) {
-        report = format == ICalendar ? ScheduleExchange::exportIcs(connection, target, path)
-                 : format == Csv     ? AddressExchange::exportCsv(connection, target, path)
-                                     : AddressExchange::exportVCard(connection, target, path,
-                                                                format == VCard40 ? VCardMapping::Version::V40
-                                                                                      : VCardMapping::Version::V30);
-    } else {
-        const auto duplicates =
-            m_skipKnown->isChecked() ? AddressExchange::Duplicates::Skip : AddressExchange::Duplicates::Add;
-        report = format == ICalendar ? ScheduleExchange::importIcs(connection, target, path)
-                 : format == Csv     ? AddressExchange::importCsv(connection, target, path, duplicates)
-                                     : AddressExchange::importVCard(connection, target, path, duplicates);
+    if (isRunning()) {
+        return;
     }
-    m_progress->setRange(0, 1);
-    m_progress->setValue(1);
-    m_run->setEnabled(true);
+    m_job = std::make_unique<ExchangeJob>(workFor(path));
+    setRunning(true);
+}
+
+void TExchange1::TCancelBtnClick()
+{
+    if (isRunning()) {
+        m_job->cancel();
+        m_cancel->setEnabled(false); // the job ends at its next step and says so
+    }
+}
+
+// Closing the window while the work runs cancels it; the window stays to say what became of it.
+void TExchange1::reject()
+{
+    if (isRunning()) {
+        TCancelBtnClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TExchange1::setRunning(bool running)
+{
+    for (QWidget* choice : std::as_const(m_choices)) {
+        choice->setEnabled(!running);
+    }
+    m_cancel->setEnabled(running);
+    m_progress->setRange(0, running ? 0 : 1); // busy until the work says how far it has come
+    m_progress->setValue(running ? 0 : 1);
+    if (running) {
+        m_follow.start();
+    } else {
+        m_follow.stop();
+    }
+}
+
+void TExchange1::followJob()
+{
+    if (!m_job->isFinished()) {
+        const int permille = m_job->permille();
+        if (permille >= 0) {
+            m_progress->setRange(0, 1000);
+            m_progress->setValue(permille);
+        }
+        return;
+    }
+    const ExchangeReport report = m_job->report();
+    const bool cancelled = m_job->wasCancelled();
+    m_job.reset();
+    setRunning(false);
+    showOutcome(report, cancelled);
+}
+
+void TExchange1::showOutcome(const ExchangeReport& report, bool cancelled)
+{
+    if (!report.ok() && cancelled) {
+        Prompts::inform(this, report.error); // what the user asked for, not a fault
+        return;
+    }
     if (!report.ok()) {
         Prompts::error(this, report.error);
         return;

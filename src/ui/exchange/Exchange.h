@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "core/exchange/ExchangeJob.h"
 
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -11,7 +15,8 @@ class QPushButton;
 class QTableWidget;
 
 // The Import and Export window of the File menu: a format, an address book or schedule, a file, for CSV
-// imports a preview of the first rows under the columns they fill, and a summary of what was done.
+// imports a preview of the first rows under the columns they fill, and a summary of what was done. The work runs
+// on a thread of its own, with its progress shown and a Cancel button; closing the window while it runs cancels it.
 class TExchange1 : public QDialog
 {
     Q_OBJECT
@@ -21,17 +26,25 @@ public:
 
     explicit TExchange1(Direction direction, QWidget* parent = nullptr);
 
+    bool isRunning() const { return m_job != nullptr; }
+    void reject() override;
+
 public slots:
     void CMBFORMATChange();
     void TBrowseBtnClick();
     void TRunBtnClick();
+    void TCancelBtnClick();
 
 private:
     bool isSchedule() const;
     bool isCsv() const;
     QString connectionText() const;
     void fillTargets();
-    void showPreview();
+    void showPreview(bool tellErrors = true);
+    ExchangeJob::Work workFor(const QString& path) const;
+    void setRunning(bool running);
+    void followJob();
+    void showOutcome(const ExchangeReport& report, bool cancelled);
 
     Direction m_direction;
     QComboBox* m_format;
@@ -42,4 +55,8 @@ private:
     QLabel* m_previewLabel;
     QProgressBar* m_progress;
     QPushButton* m_run;
+    QPushButton* m_cancel;
+    QList<QWidget*> m_choices; // what cannot change while the work runs
+    std::unique_ptr<ExchangeJob> m_job;
+    QTimer m_follow; // shows the job's progress and its end
 };

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -29,6 +30,13 @@ private:
         ModalDialog::queue([&step](QDialog& dialog) { step(static_cast<TExchange1&>(dialog)); });
         GuiFixture::trigger(&main, name);
         QCOMPARE(ModalDialog::waiting(), 0);
+    }
+
+    // Clicks the window's Import or Export button and waits for the work it starts on its own thread to end.
+    static void runAndWait(TExchange1& window)
+    {
+        GuiFixture::click(&window, "TRunBtn");
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 60000);
     }
 
     static void choose(QWidget* window, const QString& comboName, const QString& text)
@@ -61,7 +69,7 @@ private slots:
             choose(&window, "CMBTARGET", "Friends");
             Choosers::queueFile(path);
             GuiFixture::click(&window, "TBrowseBtn");
-            GuiFixture::click(&window, "TRunBtn");
+            runAndWait(window);
         });
         QCOMPARE(Prompts::shown(), QStringList{"1 written."});
         QVERIFY(m_f->folder.readFile("friends.vcf").contains("VERSION:4.0\r\nN:Lee;Ann;;;"));
@@ -69,7 +77,7 @@ private slots:
         runMenu("Import1", [&](TExchange1& window) {
             choose(&window, "CMBTARGET", "Copy");
             typeInto(&window, "EDTFILE", path);
-            GuiFixture::click(&window, "TRunBtn");
+            runAndWait(window);
         });
         QCOMPARE(Prompts::shown(), QStringList{"1 written."});
         QCOMPARE(m_f->folder.count("Addresses", "ADBOOKID = 'Copy' AND LASTNAME = 'Lee'"), 1);
@@ -91,7 +99,7 @@ private slots:
             QCOMPARE(grid->item(0, 2)->text(), "(not imported)");
             QCOMPARE(grid->item(1, 1)->text(), "Ek");
             QCOMPARE(m_f->folder.count("Addresses", "LASTNAME = 'Ek'"), 0);
-            GuiFixture::click(&window, "TRunBtn");
+            runAndWait(window);
         });
         QCOMPARE(m_f->folder.count("Addresses", "LASTNAME = 'Ek' AND FIRSTNAME = 'Bo'"), 1);
     }
@@ -126,11 +134,45 @@ private slots:
             choose(&window, "CMBTARGET", "Friends");
             box->setChecked(skip);
             typeInto(&window, "EDTFILE", m_f->folder.filePath("in.vcf"));
-            GuiFixture::click(&window, "TRunBtn");
+            runAndWait(window);
         });
         QCOMPARE(Prompts::shown(), QStringList{summary});
         QCOMPARE(m_f->folder.count("Addresses", "ADBOOKID = 'Friends' AND LASTNAME = 'Lee' AND FIRSTNAME = 'Ann'"),
                  rows);
+    }
+
+    // A long import shows how far it has come while the window stays responsive, and keeps the user from changing
+    // what it was started with. Escape cancels it rather than closing the window, which then says nothing was
+    // added; the next Escape closes the window.
+    void aRunningImportShowsProgressAndEscapeCancelsIt()
+    {
+        QByteArray text = "First Name,Last Name\r\n";
+        for (int row = 0; row < 60000; ++row) {
+            text += "Bo,Ek" + QByteArray::number(row) + ",\r\n";
+        }
+        m_f->folder.writeFile("large.csv", text);
+        runMenu("Import1", [&](TExchange1& window) {
+            choose(&window, "CMBFORMAT", "CSV (.csv)");
+            typeInto(&window, "EDTFILE", m_f->folder.filePath("large.csv"));
+            QCOMPARE(window.findChild<QTableWidget*>("GRDPREVIEW")->item(1, 1)->text(), "Ek0"); // typed, not browsed
+            GuiFixture::click(&window, "TRunBtn");
+            auto* bar = window.findChild<QProgressBar*>("TProgressBar1");
+            QTRY_VERIFY(bar->maximum() == 1000 && bar->value() > 0);
+            QVERIFY(window.isRunning());
+            for (const char* name : {"TRunBtn", "CMBFORMAT", "CMBTARGET", "EDTFILE", "TBrowseBtn"}) {
+                QVERIFY2(!window.findChild<QWidget*>(name)->isEnabled(), name);
+            }
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 60000);
+            QVERIFY(window.isVisible());
+            QVERIFY(window.findChild<QWidget*>("TRunBtn")->isEnabled());
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(!window.isVisible());
+        });
+        QCOMPARE(Prompts::shown(),
+                 QStringList{QStringLiteral("The import of %1 was cancelled: nothing of it was added.")
+                                 .arg(m_f->folder.filePath("large.csv"))});
+        QCOMPARE(m_f->folder.count("Addresses", "LASTNAME LIKE 'Ek%'"), 0);
     }
 
     // A file that cannot be read: the error box says why and nothing is written.
@@ -140,7 +182,7 @@ private slots:
         runMenu("Import1", [&](TExchange1& window) {
             choose(&window, "CMBFORMAT", "iCalendar (.ics)");
             typeInto(&window, "EDTFILE", m_f->folder.filePath("bad.ics"));
-            GuiFixture::click(&window, "TRunBtn");
+            runAndWait(window);
         });
         QCOMPARE(Prompts::shown().size(), 1);
         QVERIFY2(Prompts::shown().first().contains("it is not an iCalendar file"),
