@@ -1,3 +1,4 @@
+#include "KeyedNote.h"
 #include "TestFolder.h"
 
 #include "core/mail/ReceivedAttachments.h"
@@ -32,27 +33,6 @@ QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The memo of the note named "Kept" in the file at PATH opened with PASSWORD under exactly SETTINGS; none
-// when the file does not open so.
-std::optional<QString> keptNote(const QString& path, const QByteArray& password, const CipherSettings& settings)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (!password.isEmpty()) {
-        applyKey(db, password, settings);
-    }
-    sqlite3_stmt* memo = nullptr;
-    std::optional<QString> found;
-    if (sqlite3_prepare_v2(db, "SELECT NoteBookMemo FROM NoteBook WHERE NoteBookName = 'Kept'", -1, &memo, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(memo) == SQLITE_ROW) {
-        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(memo, 0)));
-    }
-    sqlite3_finalize(memo);
-    sqlite3_close(db);
-    return found;
 }
 
 QStringList copyPathsIn(const QString& programFolder)
@@ -140,9 +120,9 @@ private slots:
         QCOMPARE(copies.size(), 2);
         for (const QString& copy : copies) {
             QVERIFY(!bytesOf(copy).contains(kMarker));
-            QCOMPARE(keptNote(copy, "n3w;pass", kCurrentCipher), QString::fromLatin1(kMarker));
+            QCOMPARE(noteUnder(copy, "n3w;pass", kCurrentCipher), QString::fromLatin1(kMarker));
             for (const CipherSettings& settings : kCipherGenerations) {
-                QVERIFY(!keptNote(copy, oldPassword.toUtf8(), settings));
+                QVERIFY(!noteUnder(copy, oldPassword.toUtf8(), settings));
             }
             QCOMPARE(modeOf(copy), mode_t(0600));
         }
@@ -175,7 +155,7 @@ private slots:
         QVERIFY2(said.contains(unknownKey) && said.contains(notADatabase) && said.contains(QStringLiteral("removed")),
                  qPrintable(said));
         QCOMPARE(backups.entryList(QDir::Files), QStringList{"Tolvamer-20261212-081500.Mdb"});
-        QCOMPARE(keptNote(backups.filePath(QStringLiteral("Tolvamer-20261212-081500.Mdb")), "n3w", kCurrentCipher),
+        QCOMPARE(noteUnder(backups.filePath(QStringLiteral("Tolvamer-20261212-081500.Mdb")), "n3w", kCurrentCipher),
                  QString::fromLatin1(kMarker));
     }
 

@@ -1,3 +1,5 @@
+#include "KeyedNote.h"
+
 #include "core/storage/Backups.h"
 #include "core/storage/CipherSettings.h"
 #include "core/storage/ConnectionText.h"
@@ -32,25 +34,6 @@ Run runSetup(const QStringList& arguments, const QByteArray& input)
     process.closeWriteChannel();
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
-}
-
-// Whether the raw file opens with PASSWORD under exactly SETTINGS, and then the memo of its one note.
-std::optional<QString> noteUnder(const QString& path, const QByteArray& password, const CipherSettings& settings)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (!password.isEmpty()) {
-        applyKey(db, password, settings);
-    }
-    sqlite3_stmt* memo = nullptr;
-    std::optional<QString> found;
-    if (sqlite3_prepare_v2(db, "SELECT NoteBookMemo FROM NoteBook", -1, &memo, nullptr) == SQLITE_OK
-        && sqlite3_step(memo) == SQLITE_ROW) {
-        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(memo, 0)));
-    }
-    sqlite3_finalize(memo);
-    sqlite3_close(db);
-    return found;
 }
 
 // A file with one note, protected as files were before the current key settings.
