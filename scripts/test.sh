@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up Varnadesk on this machine, builds it with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test, then builds the fuzz targets with clang and runs each for a few seconds.
+# every test (one of them with the exchange tool built without them), then builds the fuzz targets with clang and
+# runs each for a few seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/test"
 fuzz="$root/build/fuzz"
+plain="$root/build/plain"
 
 "$root/scripts/install-deps.sh"
 # A compiler cache, where one is installed, makes the second build of the same sources quick.
@@ -15,6 +17,12 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DVARNADESK_SANITIZE=ON "${launcher[@]}"
 cmake --build "$build"
+# The exchange tool once more without sanitizers, for the test that holds it to little memory: AddressSanitizer's
+# allocator ends a process where the system's lets the tool say that memory ran out.
+cmake -S "$root" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNADESK_TESTS=OFF -DVARNADESK_BENCH=OFF \
+    "${launcher[@]}"
+cmake --build "$plain" --target varnadesk-exchange
+export VARNADESK_PLAIN_TOOLS="$plain/tools"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DVARNADESK_FUZZ=ON "${launcher[@]}"
 cmake --build "$fuzz"

@@ -40,13 +40,22 @@ private:
     }
 
     // Runs the tool under the limits a shell sets with LIMITS ("ulimit -v 400000"), in ENVIRONMENT.
+    // The tool built without sanitizers beside the suite's own, where the test command built one: its allocator
+    // fails as the system's does when memory runs out. Empty when there is none.
+    static QString plainTool()
+    {
+        const QString folder = qEnvironmentVariable("VARNADESK_PLAIN_TOOLS");
+        return folder.isEmpty() ? QString() : QDir(folder).filePath("varnadesk-exchange");
+    }
+
     static Run runLimited(const QString& limits, const QStringList& arguments,
-                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                          const QString& program = tool())
     {
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QDir::tempPath()); // an earlier test's folder may be gone
-        process.start("/bin/sh", QStringList{"-c", limits + " && exec \"$0\" \"$@\"", tool()} + arguments);
+        process.start("/bin/sh", QStringList{"-c", limits + " && exec \"$0\" \"$@\"", program} + arguments);
         return finished(process, {});
     }
 
@@ -282,11 +291,12 @@ private slots:
     }
 
     // The least address space, in steps of 4 MB, in which the tool starts and reports a missing file.
-    static int startingAddressSpaceKb()
+    static int startingAddressSpaceKb(const QString& program)
     {
         for (int kb = 16 * 1024; kb < 1024 * 1024; kb += 4 * 1024) {
-            const Run probe =
-                runLimited("ulimit -v " + QString::number(kb), {".", "import-csv", "missing.csv", "--book", "x"});
+            const Run probe = runLimited("ulimit -v " + QString::number(kb),
+                                         {".", "import-csv", "missing.csv", "--book", "x"},
+                                         QProcessEnvironment::systemEnvironment(), program);
             if (probe.status == 1 && probe.err.contains("cannot be found")) {
                 return kb;
             }
@@ -319,23 +329,35 @@ private slots:
         }
         file.close();
         const QStringList arguments{folder.path(), "import-csv", file.fileName(), "--book", "Friends"};
+        Run result;
 #if defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer reserves terabytes of address space up front, and its allocator ends the process rather
         // than throw std::bad_alloc. The sanitized tool is held to a resident size instead, with little memory kept
-        // back for its checks of freed memory: the roomy case still shows the file is never held whole.
-        if (tight) {
-            QSKIP("AddressSanitizer ends the process when memory runs out; the builds without it run this case.");
+        // back for its checks of freed memory: the roomy case still shows the file is never held whole. The tight
+        // case runs the tool the test command built without sanitizers.
+        const QString limited = plainTool();
+        if (tight && limited.isEmpty()) {
+            QSKIP("AddressSanitizer ends the process when memory runs out, and no tool without it was built.");
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString options = environment.value("ASAN_OPTIONS");
-        environment.insert("ASAN_OPTIONS", options + (options.isEmpty() ? "" : ":") +
-                                               "hard_rss_limit_mb=128:quarantine_size_mb=16:"
-                                               "thread_local_quarantine_size_kb=256");
-        const Run result = runLimited("true", arguments, environment);
+        if (!tight) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            const QString options = environment.value("ASAN_OPTIONS");
+            environment.insert("ASAN_OPTIONS", options + (options.isEmpty() ? "" : ":") +
+                                                   "hard_rss_limit_mb=128:quarantine_size_mb=16:"
+                                                   "thread_local_quarantine_size_kb=256");
+            result = runLimited("true", arguments, environment);
+        }
 #else
-        const int limitKb = tight ? startingAddressSpaceKb() + 4 * 1024 : 128 * 1024;
-        const Run result = runLimited("ulimit -v " + QString::number(limitKb), arguments);
+        const QString limited = tool();
+        if (!tight) {
+            result = runLimited("ulimit -v " + QString::number(128 * 1024), arguments);
+        }
 #endif
+        if (tight) {
+            const int limitKb = startingAddressSpaceKb(limited) + 4 * 1024;
+            result = runLimited("ulimit -v " + QString::number(limitKb), arguments,
+                                QProcessEnvironment::systemEnvironment(), limited);
+        }
         if (result.status == 0) {
             QCOMPARE(result.out, QStringLiteral("%1 written.\n  Not imported: Unused (%1)\n").arg(kRows));
             QCOMPARE(folder.count("Addresses", "LASTNAME = 'Lee'"), kRows);
