@@ -12,11 +12,11 @@
 
 namespace {
 
-void zeroStart(const QString& path)
+void zeroStart(const QString& path, int bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    QCOMPARE(file.write(QByteArray(16, '\0')), 16);
+    QCOMPARE(file.write(QByteArray(bytes, '\0')), bytes);
 }
 
 } // namespace
@@ -30,15 +30,18 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("backedUp");
-        QTest::newRow("no password, no backup") << QString() << false;
-        QTest::newRow("no password, backups") << QString() << true;
-        QTest::newRow("a password typed for it") << QStringLiteral("guess") << true;
+        QTest::addColumn<int>("zeroed"); // its first bytes: the name of the format, or the whole header
+        QTest::newRow("no password, no backup") << QString() << false << 16;
+        QTest::newRow("no password, backups") << QString() << true << 16;
+        QTest::newRow("a password typed for it") << QStringLiteral("guess") << true << 16;
+        QTest::newRow("the whole header") << QString() << true << 100;
     }
 
     void aZeroedStartIsCalledDamaged()
     {
         QFETCH(QString, password);
         QFETCH(bool, backedUp);
+        QFETCH(int, zeroed);
         TestFolder folder;
         if (backedUp) {
             QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("Backups"))));
@@ -46,7 +49,7 @@ private slots:
                 QVERIFY(QFile::copy(folder.databasePath(), folder.filePath(QString::fromLatin1(copy))));
             }
         }
-        zeroStart(folder.databasePath());
+        zeroStart(folder.databasePath(), zeroed);
 
         DataSet rows;
         rows.setConnectionString(password.isEmpty() ? folder.connectionText()
