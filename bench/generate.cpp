@@ -27,21 +27,21 @@ constexpr int kBusiestSchedule = 5000;
 constexpr int kBusiestDates = 400;
 constexpr int kNotes = 10000;
 
-const char* const kFirstNames[] = {"James", "Mary", "John", "Patricia", "Robert", "Jennifer", "Michael", "Linda",
-                                   "William", "Elizabeth", "David", "Barbara", "Richard", "Susan", "Joseph",
-                                   "Jessica", "Thomas", "Sarah", "Charles", "Karen", "Zoë", "Ann", "Bob", "Carl"};
-const char* const kLastNames[] = {"Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller", "Davis",
-                                  "Rodriguez", "Martinez", "Hernandez", "Lopez", "Gonzalez", "Wilson", "Anderson",
-                                  "Thomas", "Taylor", "Moore", "Jackson", "Martin", "Lee", "Perez", "Thompson",
-                                  "White", "Harris", "Sanchez", "Clark", "Ramirez", "Lewis", "Robinson", "O'Brien",
-                                  "Walker", "Young", "Allen", "King", "Wright", "Scott", "Torres", "Nguyen", "Hill"};
-const char* const kCities[] = {"Springfield", "Riverside", "Franklin", "Greenville", "Bristol", "Clinton",
-                               "Fairview", "Salem", "Madison", "Georgetown", "Arlington", "Ashland"};
+const char* const kFirstNames[] = {"James",   "Mary",  "John",    "Patricia",  "Robert", "Jennifer",
+                                   "Michael", "Linda", "William", "Elizabeth", "David",  "Barbara",
+                                   "Richard", "Susan", "Joseph",  "Jessica",   "Thomas", "Sarah",
+                                   "Charles", "Karen", "Zoë",     "Ann",       "Bob",    "Carl"};
+const char* const kLastNames[] = {
+    "Smith",     "Johnson", "Williams", "Brown",  "Jones",    "Garcia",  "Miller", "Davis",   "Rodriguez", "Martinez",
+    "Hernandez", "Lopez",   "Gonzalez", "Wilson", "Anderson", "Thomas",  "Taylor", "Moore",   "Jackson",   "Martin",
+    "Lee",       "Perez",   "Thompson", "White",  "Harris",   "Sanchez", "Clark",  "Ramirez", "Lewis",     "Robinson",
+    "O'Brien",   "Walker",  "Young",    "Allen",  "King",     "Wright",  "Scott",  "Torres",  "Nguyen",    "Hill"};
+const char* const kCities[] = {"Springfield", "Riverside", "Franklin", "Greenville", "Bristol",   "Clinton",
+                               "Fairview",    "Salem",     "Madison",  "Georgetown", "Arlington", "Ashland"};
 const char* const kStates[] = {"CA", "NY", "TX", "FL", "IL", "PA", "OH", "GA", "NC", "MI", "WA", "OR"};
 const char* const kStreets[] = {"Main St", "Oak Ave", "Pine Rd", "Maple Dr", "Cedar Ln", "Elm St", "Park Blvd"};
 
-template <std::size_t N>
-QString pick(QRandomGenerator& random, const char* const (&words)[N])
+template <std::size_t N> QString pick(QRandomGenerator& random, const char* const (&words)[N])
 {
     return QString::fromUtf8(words[random.bounded(int(N))]);
 }
@@ -94,7 +94,10 @@ void addBooksAndAddresses(sqlite3* db, QRandomGenerator& random)
 {
     Inserter books(db, "INSERT INTO AddrBook (AddrBookName, AddrBookDesc, DateCreated, DateUpdated) VALUES (?,?,?,?)");
     for (int book = 0; book < kBooks; ++book) {
-        books.text(1, bookName(book)).text(2, QStringLiteral("Addresses of ") + bookName(book)).text(3, kNow).text(4, kNow);
+        books.text(1, bookName(book))
+            .text(2, QStringLiteral("Addresses of ") + bookName(book))
+            .text(3, kNow)
+            .text(4, kNow);
         books.insert();
     }
     Inserter addresses(db, "INSERT INTO Addresses (ADBOOKID, LASTNAME, FIRSTNAME, ADDRESS1, CITY, STATE, ZIP, "
@@ -104,14 +107,20 @@ void addBooksAndAddresses(sqlite3* db, QRandomGenerator& random)
         const int book = index < kLargestBook ? 0 : 1 + (index - kLargestBook) % (kBooks - 1);
         const QString last = pick(random, kLastNames);
         const QString first = pick(random, kFirstNames);
-        addresses.text(1, bookName(book)).text(2, last).text(3, first)
+        addresses.text(1, bookName(book))
+            .text(2, last)
+            .text(3, first)
             .text(4, QStringLiteral("%1 %2").arg(random.bounded(1, 9999)).arg(pick(random, kStreets)))
-            .text(5, pick(random, kCities)).text(6, pick(random, kStates))
+            .text(5, pick(random, kCities))
+            .text(6, pick(random, kStates))
             .text(7, QString::number(random.bounded(10000, 99999)))
             .number(8, double(random.bounded(2000000000, 2099999999)) + 3000000000.0)
             .text(9, QStringLiteral("%1.%2@example.com").arg(first, last).toLower().remove(u'\''))
             .text(10, random.bounded(2) ? QStringLiteral("Friend") : QStringLiteral("Business"))
-            .integer(11, random.bounded(2)).integer(12, random.bounded(2)).text(13, kNow).text(14, kNow);
+            .integer(11, random.bounded(2))
+            .integer(12, random.bounded(2))
+            .text(13, kNow)
+            .text(14, kNow);
         addresses.insert();
     }
 }
@@ -125,10 +134,13 @@ QString slotText(int slot)
 
 void addSchedulesAndEntries(sqlite3* db, QRandomGenerator& random)
 {
-    Inserter schedules(db, "INSERT INTO Schedule (ScheduleName, ScheduleDesc, DateCreated, DateUpdated) VALUES (?,?,?,?)");
+    Inserter schedules(db,
+                       "INSERT INTO Schedule (ScheduleName, ScheduleDesc, DateCreated, DateUpdated) VALUES (?,?,?,?)");
     for (int schedule = 0; schedule < kSchedules; ++schedule) {
-        schedules.text(1, scheduleName(schedule)).text(2, scheduleName(schedule) + QStringLiteral(" Description"))
-            .text(3, kNow).text(4, kNow);
+        schedules.text(1, scheduleName(schedule))
+            .text(2, scheduleName(schedule) + QStringLiteral(" Description"))
+            .text(3, kNow)
+            .text(4, kNow);
         schedules.insert();
     }
     Inserter entries(db, "INSERT INTO ScheduleDetail (ScheduleName, ScheduleDate, ScheduleBeginTime, ScheduleEndTime, "
@@ -141,11 +153,17 @@ void addSchedulesAndEntries(sqlite3* db, QRandomGenerator& random)
         const QDate day = firstDay.addDays(busiest ? index % kBusiestDates : random.bounded(730));
         const int slot = random.bounded(32, 80);
         const QTime begin(slot / 4, (slot % 4) * 15);
-        entries.text(1, scheduleName(schedule)).text(2, day.toString(QStringLiteral("yyyyMMdd")))
-            .text(3, slotText(slot)).text(4, slotText(slot + 2))
+        entries.text(1, scheduleName(schedule))
+            .text(2, day.toString(QStringLiteral("yyyyMMdd")))
+            .text(3, slotText(slot))
+            .text(4, slotText(slot + 2))
             .text(5, QDateTime(day, begin).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
             .text(6, QStringLiteral("Meeting with %1 %2").arg(pick(random, kFirstNames), pick(random, kLastNames)))
-            .integer(7, 0xC0FFC0).integer(8, 0).text(9, QStringLiteral("Arial")).integer(10, 10).text(11, kNow);
+            .integer(7, 0xC0FFC0)
+            .integer(8, 0)
+            .text(9, QStringLiteral("Arial"))
+            .integer(10, 10)
+            .text(11, kNow);
         entries.insert();
     }
 }
@@ -158,7 +176,8 @@ void addNotes(sqlite3* db)
         notes.text(1, QStringLiteral("Note %1").arg(note, 5, 10, QChar(u'0')))
             .text(2, QStringLiteral("Description of note %1").arg(note))
             .text(3, QStringLiteral("The text of note %1, with a few words to make it a note.").arg(note))
-            .text(4, kNow).text(5, kNow);
+            .text(4, kNow)
+            .text(5, kNow);
         notes.insert();
     }
 }

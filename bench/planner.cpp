@@ -29,12 +29,13 @@ constexpr int kRuns = 9;
 qint64 readRaw(sqlite3* db)
 {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT ID, ScheduleName, ScheduleDate, ScheduleBeginTime, ScheduleEndTime, ScheduleDateTimeDisp, "
-                       "ScheduleEvent, EventBkStrClr, EventTextClr, EventFont, EventFItalic, EventFBold, EventFUndr, "
-                       "EventFSize, DateCreated FROM ScheduleDetail WHERE ScheduleName = 'Busiest' COLLATE NOCASE "
-                       "ORDER BY ScheduleName COLLATE NOCASE, ScheduleDate COLLATE NOCASE, ScheduleBeginTime COLLATE NOCASE",
-                       -1, &statement, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT ID, ScheduleName, ScheduleDate, ScheduleBeginTime, ScheduleEndTime, ScheduleDateTimeDisp, "
+        "ScheduleEvent, EventBkStrClr, EventTextClr, EventFont, EventFItalic, EventFBold, EventFUndr, "
+        "EventFSize, DateCreated FROM ScheduleDetail WHERE ScheduleName = 'Busiest' COLLATE NOCASE "
+        "ORDER BY ScheduleName COLLATE NOCASE, ScheduleDate COLLATE NOCASE, ScheduleBeginTime COLLATE NOCASE",
+        -1, &statement, nullptr);
     const qint64 characters = bench::stepAllText(statement);
     sqlite3_finalize(statement);
     return characters;

@@ -85,7 +85,8 @@ int main(int argc, char* argv[])
     books->close();
     execute(db, "DELETE FROM AddrBook WHERE AddrBookName = 'Unused Book'");
     sqlite3_close(db);
-    if (inUse || asked.isEmpty() || !asked.last().startsWith(QStringLiteral("Do You want to Delete Address Book - Unused Book"))) {
+    if (inUse || asked.isEmpty() ||
+        !asked.last().startsWith(QStringLiteral("Do You want to Delete Address Book - Unused Book"))) {
         out << "the delete did not ask about the unused book: " << asked.join(u'|') << "\n";
         return 1;
     }

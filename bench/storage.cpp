@@ -42,9 +42,12 @@ qint64 walkDataSet(const QString& connection, DataSet& addresses)
 QString rawText(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return QString::number(sqlite3_column_double(statement, column), 'g', QLocale::FloatingPointShortest);
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(statement, column), 'g', QLocale::FloatingPointShortest);
     default:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
                                  sqlite3_column_bytes(statement, column));
@@ -102,12 +105,15 @@ int main(int argc, char* argv[])
     }
 
     const QStringList prefixes{"Smi", "o'b", "Wil", "Zz", "Lee", "Tho", "Ng", "Ha"};
-    const double locate = bench::medianMilliseconds(kRuns, [&] {
-        for (const QString& prefix : prefixes) {
-            addresses.first();
-            addresses.locate({QStringLiteral("LASTNAME")}, {prefix}, DataSet::Match::Prefix);
-        }
-    }) / double(prefixes.size());
+    const double locate = bench::medianMilliseconds(kRuns,
+                                                    [&] {
+                                                        for (const QString& prefix : prefixes) {
+                                                            addresses.first();
+                                                            addresses.locate({QStringLiteral("LASTNAME")}, {prefix},
+                                                                             DataSet::Match::Prefix);
+                                                        }
+                                                    }) /
+                          double(prefixes.size());
     const double bookLocate = bench::medianMilliseconds(kRuns, [&] {
         addresses.locate({QStringLiteral("ADBOOKID"), QStringLiteral("LASTNAME")},
                          {QStringLiteral("Book 050"), QStringLiteral("Smith")}, DataSet::Match::Exact);

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = fuzzText(data, size);
     parseFilter(text);
     const ParsedFilter quoted = parseFilter(equalsFilter(QStringLiteral("LASTNAME"), text));
-    if (!quoted.error.isEmpty() || quoted.conditions.size() != 1
-        || quoted.conditions.first().value.toString() != text) {
+    if (!quoted.error.isEmpty() || quoted.conditions.size() != 1 ||
+        quoted.conditions.first().value.toString() != text) {
         std::abort(); // a typed value that changes the statement it goes into
     }
     return 0;

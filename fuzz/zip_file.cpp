@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const QString target = fuzzFolder().filePath(QStringLiteral("Received"));
     ZipUnpacker::unpack(*zip, target, {100, 16 << 20});
-    const QStringList besides = QDir(fuzzFolder().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList besides =
+        QDir(fuzzFolder().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (besides.size() > 2) {
         std::abort();
     }

@@ -10,7 +10,7 @@ packages=(
     dovecot-imapd dovecot-pop3d python3-aiosmtpd openssl
     poppler-utils xvfb openbox x11-utils
     libical-dev python3-vobject python3-icalendar
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 
 missing=()

@@ -9,13 +9,16 @@ fuzz="$root/build/fuzz"
 plain="$root/build/plain"
 
 "$root/scripts/install-deps.sh"
+# The sources as clang-format lays them out: a file it would change stops the run before anything is built.
+(cd "$root" && find src tests tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run -Werror)
 # A compiler cache, where one is installed, makes the second build of the same sources quick.
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DVARNADESK_SANITIZE=ON "${launcher[@]}"
+    -DVARNADESK_SANITIZE=ON -DVARNADESK_WERROR=ON "${launcher[@]}"
 cmake --build "$build"
 # The exchange tool once more without sanitizers, for the test that holds it to little memory: AddressSanitizer's
 # allocator ends a process where the system's lets the tool say that memory ran out.

@@ -30,8 +30,7 @@ QString layDown(const QString& path, const QString& password)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr)
-        != SQLITE_OK) {
+                        nullptr) != SQLITE_OK) {
         const QString error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return error;
@@ -66,8 +65,8 @@ QString createDatabase(const QString& folder, const QString& password)
     if (QFileInfo::exists(target)) {
         return QStringLiteral("%1 already exists; it is left as it is.").arg(target);
     }
-    const QString partial = QDir(folder).filePath(
-        QStringLiteral(".Tolvamer.Mdb.setup-%1").arg(QCoreApplication::applicationPid()));
+    const QString partial =
+        QDir(folder).filePath(QStringLiteral(".Tolvamer.Mdb.setup-%1").arg(QCoreApplication::applicationPid()));
     QFile::remove(partial);
     error = layDown(partial, password);
     if (error.isEmpty() && !QFile::rename(partial, target)) {
@@ -76,7 +75,8 @@ QString createDatabase(const QString& folder, const QString& password)
     }
     if (!error.isEmpty()) {
         QFile::remove(partial);
-        return QStringLiteral("Cannot create %1 in the folder %2: %3").arg(QStringLiteral("Tolvamer.Mdb"), folder, error);
+        return QStringLiteral("Cannot create %1 in the folder %2: %3")
+            .arg(QStringLiteral("Tolvamer.Mdb"), folder, error);
     }
     return {};
 }

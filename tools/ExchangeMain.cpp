@@ -102,9 +102,8 @@ bool run(const Request& request, ExchangeReport& report)
     }
     // An import writes: it waits for no organiser, but refuses while one has the file open.
     QString holder;
-    const std::unique_ptr<FileLock> lock = importsAddresses || command == u"import-ics"
-                                               ? FileLock::take(request.folder, holder)
-                                               : nullptr;
+    const std::unique_ptr<FileLock> lock =
+        importsAddresses || command == u"import-ics" ? FileLock::take(request.folder, holder) : nullptr;
     if (!holder.isEmpty()) {
         report.error = QStringLiteral("The database file %1 is open in %2, so nothing was imported: close the "
                                       "organiser first.")

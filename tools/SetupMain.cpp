@@ -73,8 +73,8 @@ int create(const QString& folder, bool protect, QTextStream& out, QTextStream& e
 int rekey(const QString& folder, QTextStream& out, QTextStream& err)
 {
     const std::optional<QString> current = readHiddenLine("Current password (none: Enter): ");
-    const std::optional<QString> next = current ? readNewPassword(err, "New password (none: Enter): ", true)
-                                                : std::nullopt;
+    const std::optional<QString> next =
+        current ? readNewPassword(err, "New password (none: Enter): ", true) : std::nullopt;
     if (!next) {
         err << "--rekey needs the current and the new password on standard input.\n";
         return kUsageError;
@@ -86,7 +86,8 @@ int rekey(const QString& folder, QTextStream& out, QTextStream& err)
         err << error << "\n";
         return 1;
     }
-    out << "Wrote " << folder << "/Tolvamer.Mdb anew" << (next->isEmpty() ? ", unprotected" : ", protected by the new password")
+    out << "Wrote " << folder << "/Tolvamer.Mdb anew"
+        << (next->isEmpty() ? ", unprotected" : ", protected by the new password")
         << "; a copy of the old file, protected like the new one, is in " << folder << "/Backups.\n";
     if (!copiesRemoved.isEmpty()) {
         out << copiesRemoved << "\n";

@@ -37,15 +37,18 @@ QString cacheValue(const QString& build, const QString& name)
         return {};
     }
     const QRegularExpression entry(QStringLiteral("^%1:[A-Z]+=(.*)$").arg(QRegularExpression::escape(name)),
-        QRegularExpression::MultilineOption);
+                                   QRegularExpression::MultilineOption);
     return entry.match(QString::fromUtf8(cache.readAll())).captured(1);
 }
 
 // A .desktop string value with its escapes (\s, \n, \t, \r, \\) undone.
 QString unescaped(const QString& value)
 {
-    static const QMap<QChar, QChar> escapes = {{QLatin1Char('s'), QLatin1Char(' ')}, {QLatin1Char('n'), QLatin1Char('\n')},
-        {QLatin1Char('t'), QLatin1Char('\t')}, {QLatin1Char('r'), QLatin1Char('\r')}, {QLatin1Char('\\'), QLatin1Char('\\')}};
+    static const QMap<QChar, QChar> escapes = {{QLatin1Char('s'), QLatin1Char(' ')},
+                                               {QLatin1Char('n'), QLatin1Char('\n')},
+                                               {QLatin1Char('t'), QLatin1Char('\t')},
+                                               {QLatin1Char('r'), QLatin1Char('\r')},
+                                               {QLatin1Char('\\'), QLatin1Char('\\')}};
     QString text;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('\\') && i + 1 < value.size() && escapes.contains(value[i + 1])) {
@@ -165,7 +168,7 @@ void TestDesktopEntry::initTestCase()
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(cmake, {QStringLiteral("--install"), m_build, QStringLiteral("--prefix"), m_prefix.path(),
-                             QStringLiteral("--component"), QStringLiteral("desktop")});
+                          QStringLiteral("--component"), QStringLiteral("desktop")});
     QVERIFY(install.waitForFinished(60000));
     QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
 }
@@ -186,8 +189,8 @@ QStringList TestDesktopEntry::sourceIconSizes()
 void TestDesktopEntry::installsOnlyTheDesktopFilesUnderShare()
 {
     QStringList expected = {QStringLiteral("share/applications/%1.desktop").arg(kAppId),
-        QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
-        QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId)};
+                            QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
+                            QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId)};
     for (const QString& size : sourceIconSizes()) {
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size, kAppId);
     }
@@ -236,7 +239,7 @@ void TestDesktopEntry::iconAtEveryThemeSize()
 void TestDesktopEntry::scalableIconIsTheDrawing()
 {
     QCOMPARE(contentsOf(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId))),
-        contentsOf(QStringLiteral(VARNADESK_SOURCE_DIR "/assets/Icon/varnadesk.svg")));
+             contentsOf(QStringLiteral(VARNADESK_SOURCE_DIR "/assets/Icon/varnadesk.svg")));
 }
 
 void TestDesktopEntry::metainfoDescribesTheEntry()
@@ -256,7 +259,8 @@ void TestDesktopEntry::desktopValidatorsAcceptTheFiles()
     if (desktopValidator.isEmpty() && appstream.isEmpty()) {
         QSKIP("neither desktop-file-validate nor appstreamcli is installed");
     }
-    const QList<QStringList> runs = {{desktopValidator, desktopFile()},
+    const QList<QStringList> runs = {
+        {desktopValidator, desktopFile()},
         {appstream, QStringLiteral("validate"), QStringLiteral("--no-net"), metainfoFile()}};
     for (const QStringList& run : runs) {
         if (run.first().isEmpty()) {

@@ -63,17 +63,28 @@ void TestIncludeDirection::rulesTellRightFromWrong_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("core reads core") << "core/schedules/PlannerRows.cpp" << "core/storage/DataSet.h" << true;
-    QTest::newRow("core reads ui") << "core/storage/DataSet.cpp" << "ui/common/Prompts.h" << false;
-    QTest::newRow("printing reads storage") << "core/printing/PageScheme.cpp" << "core/storage/DataSet.h" << true;
-    QTest::newRow("storage reads mail") << "core/storage/DataSet.cpp" << "core/mail/MailService.h" << false;
-    QTest::newRow("feature reads common") << "ui/addresses/Address.cpp" << "ui/common/Frame.h" << true;
-    QTest::newRow("feature reads core") << "ui/addresses/Address.cpp" << "core/text/PhoneFormat.h" << true;
-    QTest::newRow("feature reads frame") << "ui/addresses/Address.cpp" << "ui/frame/AddrBook.h" << false;
-    QTest::newRow("feature reads feature") << "ui/schedules/SchdDetl.cpp" << "ui/addresses/Address.h" << false;
-    QTest::newRow("common reads feature") << "ui/common/RecordWindow.cpp" << "ui/notes/NoteBook.h" << false;
-    QTest::newRow("frame reads features") << "ui/frame/AddrBook.cpp" << "ui/notes/NoteBook.h" << true;
-    QTest::newRow("app reads frame") << "app/main.cpp" << "ui/frame/AddrBook.h" << true;
+    QTest::newRow("core reads core") << "core/schedules/PlannerRows.cpp"
+                                     << "core/storage/DataSet.h" << true;
+    QTest::newRow("core reads ui") << "core/storage/DataSet.cpp"
+                                   << "ui/common/Prompts.h" << false;
+    QTest::newRow("printing reads storage") << "core/printing/PageScheme.cpp"
+                                            << "core/storage/DataSet.h" << true;
+    QTest::newRow("storage reads mail") << "core/storage/DataSet.cpp"
+                                        << "core/mail/MailService.h" << false;
+    QTest::newRow("feature reads common") << "ui/addresses/Address.cpp"
+                                          << "ui/common/Frame.h" << true;
+    QTest::newRow("feature reads core") << "ui/addresses/Address.cpp"
+                                        << "core/text/PhoneFormat.h" << true;
+    QTest::newRow("feature reads frame") << "ui/addresses/Address.cpp"
+                                         << "ui/frame/AddrBook.h" << false;
+    QTest::newRow("feature reads feature") << "ui/schedules/SchdDetl.cpp"
+                                           << "ui/addresses/Address.h" << false;
+    QTest::newRow("common reads feature") << "ui/common/RecordWindow.cpp"
+                                          << "ui/notes/NoteBook.h" << false;
+    QTest::newRow("frame reads features") << "ui/frame/AddrBook.cpp"
+                                          << "ui/notes/NoteBook.h" << true;
+    QTest::newRow("app reads frame") << "app/main.cpp"
+                                     << "ui/frame/AddrBook.h" << true;
 }
 
 void TestIncludeDirection::rulesTellRightFromWrong()

@@ -274,8 +274,8 @@ void MailServers::deliver(const QByteArray& message, bool seen)
                              .arg(QCoreApplication::applicationPid());
     const QString temporary = maildir() + QStringLiteral("/tmp/") + name;
     writeFile(temporary, message, kEveryone);
-    QFile::rename(temporary, seen ? maildir() + QStringLiteral("/cur/") + name + QStringLiteral(":2,S")
-                                  : maildir() + QStringLiteral("/new/") + name);
+    QFile::rename(temporary, seen ? QString(maildir() + QStringLiteral("/cur/") + name + QStringLiteral(":2,S"))
+                                  : QString(maildir() + QStringLiteral("/new/") + name));
 }
 
 void MailServers::deliverMany(int count)
@@ -294,7 +294,8 @@ void MailServers::removeMessage(const QString& subject)
         const QDir dir(maildir() + QString::fromLatin1(sub));
         for (const QString& name : dir.entryList(QDir::Files)) {
             QFile message(dir.filePath(name));
-            if (message.open(QIODevice::ReadOnly) && message.readAll().contains("\r\nSubject: " + subject.toUtf8() + "\r\n")) {
+            if (message.open(QIODevice::ReadOnly) &&
+                message.readAll().contains(QByteArray("\r\nSubject: " + subject.toUtf8() + "\r\n"))) {
                 message.remove();
             }
         }

@@ -8,8 +8,8 @@
 inline QByteArray optionsWith(const QRect& main, const QRect& help)
 {
     QByteArray text = "\r\n\r\n\r\n\r\n";
-    for (int value : {main.left(), main.top(), main.height(), main.width(), help.left(), help.top(), help.height(),
-                      help.width()}) {
+    for (int value :
+         {main.left(), main.top(), main.height(), main.width(), help.left(), help.top(), help.height(), help.width()}) {
         text += QByteArray::number(value) + "\r\n";
     }
     for (int line = 13; line <= 25; ++line) {

@@ -168,9 +168,9 @@ QString whyUnread(const CsvText::Reader& reader, const ExchangeFile::TextFile& f
 // The failure of an import that stopped reading FILE for WHY; a cancelled one says only that.
 ExchangeReport unreadFailure(const ExchangeFile::TextFile& file, const QString& why)
 {
-    return ExchangeReport::failure(file.cancelled()
-                                       ? file.error()
-                                       : QStringLiteral("The file %1 cannot be imported. %2").arg(file.fileName(), why));
+    return ExchangeReport::failure(
+        file.cancelled() ? file.error()
+                         : QStringLiteral("The file %1 cannot be imported. %2").arg(file.fileName(), why));
 }
 
 // The header row of a CSV file and the columns it fills; false with ERROR when the file cannot be imported.

@@ -52,7 +52,7 @@ QVariant storedForm(const schema::Column& column, int index, const ImportedAddre
         return {};
     }
     if (value.typeId() == QMetaType::QDate) {
-        return value.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+        return QString(value.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
     }
     if (value.typeId() == QMetaType::Double && column.type == schema::ColumnType::Double) {
         return value;

@@ -91,7 +91,7 @@ icaltimetype utc(const QDateTime& moment)
 void addOwn(icalcomponent* event, const char* name, const QString& value)
 {
     icalproperty* property = icalproperty_new_x(value.toUtf8().constData());
-    icalproperty_set_x_name(property, (kOwnPrefix + name).constData());
+    icalproperty_set_x_name(property, QByteArray(kOwnPrefix + name).constData());
     icalcomponent_add_property(event, property);
 }
 

@@ -329,7 +329,8 @@ bool isImported(const VCardProperty& property, NameSource source, const AddressV
 QString labelOf(int number, const AddressValues& values)
 {
     const QString name =
-        (value(values, QStringLiteral("FIRSTNAME")) + u' ' + value(values, QStringLiteral("LASTNAME"))).trimmed();
+        QString(value(values, QStringLiteral("FIRSTNAME")) + u' ' + value(values, QStringLiteral("LASTNAME")))
+            .trimmed();
     return name.isEmpty() ? QStringLiteral("card %1").arg(number)
                           : QStringLiteral("card %1 (%2)").arg(number).arg(name);
 }
@@ -496,8 +497,8 @@ void writePicture(QByteArray& out, const QByteArray& picture, const QByteArray& 
     if (picture.isEmpty()) {
         return;
     }
-    QByteArray line = version == Version::V40 ? "PHOTO:data:image/" + kind.toLower() + ";base64,"
-                                              : "PHOTO;ENCODING=b;TYPE=" + kind + ":";
+    QByteArray line = version == Version::V40 ? QByteArray("PHOTO:data:image/" + kind.toLower() + ";base64,")
+                                              : QByteArray("PHOTO;ENCODING=b;TYPE=" + kind + ":");
     line += picture.toBase64();
     appendFolded(out, line);
 }
@@ -517,13 +518,13 @@ void writeOwn(QByteArray& out, const AddressValues& values)
 {
     for (const QString& column : AddressColumns::flags()) {
         if (values.value(column).toBool()) {
-            appendLine(out, kOwnPrefix + column.toLatin1(), QStringLiteral("1"));
+            appendLine(out, QByteArray(kOwnPrefix + column.toLatin1()), QStringLiteral("1"));
         }
     }
     for (const QString& column : kOwnTexts) {
         const QString text = value(values, column);
         if (!text.isEmpty()) {
-            appendLine(out, kOwnPrefix + column.toLatin1(), escaped(text));
+            appendLine(out, QByteArray(kOwnPrefix + column.toLatin1()), escaped(text));
         }
     }
 }

@@ -124,8 +124,8 @@ bool MailSession::receive()
     run<ListOutcome>(
         [this](MailService& service) {
             ListOutcome outcome;
-            outcome.error = service.fetchEnvelopes(
-                outcome.listing, [this](qint64 done, qint64 total) { reportProgress(done, total); });
+            outcome.error = service.fetchEnvelopes(outcome.listing,
+                                                   [this](qint64 done, qint64 total) { reportProgress(done, total); });
             return outcome;
         },
         [this](const ListOutcome& outcome) { emit listed(outcome.listing, outcome.error); });

@@ -22,8 +22,8 @@ struct SendJob
 // How a send ended.
 struct SendOutcome
 {
-    int sent = 0;  // the recipients, from the first, whose message the server took
-    int total = 0; // the recipients asked for
+    int sent = 0;    // the recipients, from the first, whose message the server took
+    int total = 0;   // the recipients asked for
     QString zipPath; // the zip that was made, empty when none
     QString error;   // empty when every message went
 };

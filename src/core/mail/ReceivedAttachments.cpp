@@ -25,7 +25,7 @@ QString numbered(const QString& name, int number)
     }
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString suffix = QStringLiteral(" (%1)").arg(number);
-    return dot <= 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
+    return dot <= 0 ? QString(name + suffix) : QString(name.left(dot) + suffix + name.mid(dot));
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes)

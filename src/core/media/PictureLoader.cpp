@@ -41,7 +41,8 @@ bool decode(jpeg_decompress_struct& info, JpegErrorManager& errors, const QByteA
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
@@ -63,7 +64,8 @@ LoadedPicture decodeJpeg(const QString& path, const QByteArray& bytes)
     errors.base.error_exit = onJpegError;
     QImage image;
     if (!decode(info, errors, bytes, &image)) {
-        return {QImage(), QStringLiteral("%1 is not a readable JPEG picture: %2").arg(path, QString::fromLatin1(errors.message))};
+        return {QImage(),
+                QStringLiteral("%1 is not a readable JPEG picture: %2").arg(path, QString::fromLatin1(errors.message))};
     }
     return {image, {}};
 }

@@ -33,41 +33,44 @@ QStringList TopNodeSource::columns() const
 
 TopNodeSource bookNodes()
 {
-    return {QStringLiteral("AddrBook"), QStringLiteral("AddrBookName"), QStringLiteral("AddrBookDesc"),
-            QStringLiteral("AddrBookIcon"), QStringLiteral("*Default"), QStringLiteral("Default Address Book 1 Description")};
+    return {QStringLiteral("AddrBook"),     QStringLiteral("AddrBookName"),
+            QStringLiteral("AddrBookDesc"), QStringLiteral("AddrBookIcon"),
+            QStringLiteral("*Default"),     QStringLiteral("Default Address Book 1 Description")};
 }
 
 TopNodeSource scheduleNodes()
 {
-    return {QStringLiteral("Schedule"), QStringLiteral("ScheduleName"), QStringLiteral("ScheduleDesc"),
-            QStringLiteral("ScheduleIcon"), QStringLiteral("Schedule 1"), QStringLiteral("Schedule 1 Description")};
+    return {QStringLiteral("Schedule"),     QStringLiteral("ScheduleName"), QStringLiteral("ScheduleDesc"),
+            QStringLiteral("ScheduleIcon"), QStringLiteral("Schedule 1"),   QStringLiteral("Schedule 1 Description")};
 }
 
 TopNodeSource noteNodes()
 {
-    return {QStringLiteral("NoteBook"), QStringLiteral("NoteBookName"), QStringLiteral("NoteBookDesc"),
-            QStringLiteral("NoteBookIcon"), QStringLiteral("Note 1"), QStringLiteral("Note 1 Description")};
+    return {QStringLiteral("NoteBook"),     QStringLiteral("NoteBookName"), QStringLiteral("NoteBookDesc"),
+            QStringLiteral("NoteBookIcon"), QStringLiteral("Note 1"),       QStringLiteral("Note 1 Description")};
 }
 
 ChildNodeSource addressNodes()
 {
-    return {QStringLiteral("Addresses"), QStringLiteral("ADBOOKID;LASTNAME"),
+    return {QStringLiteral("Addresses"),
+            QStringLiteral("ADBOOKID;LASTNAME"),
             {QStringLiteral("ADBOOKID"), QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"),
              QStringLiteral("HOMEPHONE"), QStringLiteral("ID")},
             [](const DataSet& rows, const QVector<int>& c) -> QString {
-                return rows.text(c[1]) % kNodeSeparator % rows.text(c[2]) % kNodeSeparator
-                       % phoneText(rows.value(c[3])) % kNodeSeparator % rows.text(c[4]);
+                return rows.text(c[1]) % kNodeSeparator % rows.text(c[2]) % kNodeSeparator %
+                       phoneText(rows.value(c[3])) % kNodeSeparator % rows.text(c[4]);
             }};
 }
 
 ChildNodeSource entryNodes()
 {
-    return {QStringLiteral("ScheduleDetail"), QStringLiteral("ScheduleName"),
+    return {QStringLiteral("ScheduleDetail"),
+            QStringLiteral("ScheduleName"),
             {QStringLiteral("ScheduleName"), QStringLiteral("ScheduleEvent"), QStringLiteral("ScheduleDate"),
              QStringLiteral("ScheduleBeginTime")},
             [](const DataSet& rows, const QVector<int>& c) -> QString {
-                return rows.text(c[1]) % kNodeSeparator % FormatScheduleDate(rows.text(c[2])) % kNodeSeparator
-                       % rows.text(c[3]) % kNodeSeparator % rows.text(c[0]);
+                return rows.text(c[1]) % kNodeSeparator % FormatScheduleDate(rows.text(c[2])) % kNodeSeparator %
+                       rows.text(c[3]) % kNodeSeparator % rows.text(c[0]);
             }};
 }
 
@@ -94,8 +97,8 @@ TopNodesRead readTopNodes(DataSet& rows, const TopNodeSource& source, Navigation
         const QString rowName = rows.text(name);
         const QString iconPath = rows.text(icon).trimmed();
         const int picture = iconPath.isEmpty() ? -1 : image(iconPath);
-        const int top = model.addTopNode(rowName % kNodeSeparator % rows.text(desc) % kNodeSeparator
-                                             % displayStoredDateTime(rows.text(stamp)),
+        const int top = model.addTopNode(rowName % kNodeSeparator % rows.text(desc) % kNodeSeparator %
+                                             displayStoredDateTime(rows.text(stamp)),
                                          picture < 0 ? defaultImage : picture);
         if (rowName.compare(current, Qt::CaseInsensitive) == 0) {
             read.current = top;

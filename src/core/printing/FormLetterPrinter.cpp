@@ -174,11 +174,11 @@ ReturnAddress returnAddressOf(const DataSet& person)
     if (!person.isOpen() || person.isEmpty()) {
         return address;
     }
-    address.name = (textOf(person, "UserFirstName") + u' ' + textOf(person, "UserLastName")).left(25);
+    address.name = QString(textOf(person, "UserFirstName") + u' ' + textOf(person, "UserLastName")).left(25);
     address.address = textOf(person, "UserAddress").left(25);
     address.city = textOf(person, "UserCity").left(25);
     address.state = textOf(person, "UserState").left(2);
-    address.zip = (textOf(person, "UserZipCode") + textOf(person, "UserZipCodeExt")).left(9);
+    address.zip = QString(textOf(person, "UserZipCode") + textOf(person, "UserZipCodeExt")).left(9);
     return address;
 }
 

@@ -12,7 +12,9 @@ QStringList makeTable(bool twelve)
         const QString minutes = QStringLiteral("%1").arg(15 * (slot % 4), 2, 10, QChar(u'0'));
         if (twelve) {
             const int shown = hour % 12 == 0 ? 12 : hour % 12;
-            texts << QStringLiteral("%1:%2 %3").arg(shown).arg(minutes, hour < 12 ? QStringLiteral("Am") : QStringLiteral("Pm"));
+            texts << QStringLiteral("%1:%2 %3")
+                         .arg(shown)
+                         .arg(minutes, hour < 12 ? QStringLiteral("Am") : QStringLiteral("Pm"));
         } else {
             texts << QStringLiteral("%1:%2").arg(hour).arg(minutes);
         }

@@ -15,26 +15,30 @@ const QString kColorsFile = QStringLiteral("Colors.Ini");
 QPalette::ColorRole paletteRoleFor(quint8 index)
 {
     switch (static_cast<DesktopColor>(index)) {
-    case DesktopColor::ActiveCaption: return QPalette::Highlight;
-    case DesktopColor::InactiveCaption: return QPalette::Mid;
-    case DesktopColor::WindowBackground: return QPalette::Base;
-    case DesktopColor::WindowText: return QPalette::WindowText;
-    case DesktopColor::Light3D: return QPalette::Midlight;
+    case DesktopColor::ActiveCaption:
+        return QPalette::Highlight;
+    case DesktopColor::InactiveCaption:
+        return QPalette::Mid;
+    case DesktopColor::WindowBackground:
+        return QPalette::Base;
+    case DesktopColor::WindowText:
+        return QPalette::WindowText;
+    case DesktopColor::Light3D:
+        return QPalette::Midlight;
     }
     return QPalette::Window;
 }
 
 // The roles in Colors.Ini order, as pointers into ROLES (const or not).
-template <typename Roles>
-auto inFileOrder(Roles& roles)
+template <typename Roles> auto inFileOrder(Roles& roles)
 {
-    return std::array{&roles.MainColorStart,   &roles.MainColorEnd,     &roles.MainTextColor,
+    return std::array{&roles.MainColorStart,    &roles.MainColorEnd,    &roles.MainTextColor,
                       &roles.ToolbarColorStart, &roles.ToolbarColorEnd, &roles.ToolbarTextColor,
-                      &roles.ListColor,        &roles.ListTextColor,    &roles.EntryColor,
-                      &roles.EntryTextColor,   &roles.DisplayColor,     &roles.DisplayTextColor,
-                      &roles.WindowColorStart, &roles.WindowColorEnd,   &roles.WindowTextColor,
-                      &roles.TipsColorStart,   &roles.TipsColorEnd,     &roles.TipsTextColor,
-                      &roles.ButtonColorStart, &roles.ButtonColorEnd,   &roles.ButtonTextColor};
+                      &roles.ListColor,         &roles.ListTextColor,   &roles.EntryColor,
+                      &roles.EntryTextColor,    &roles.DisplayColor,    &roles.DisplayTextColor,
+                      &roles.WindowColorStart,  &roles.WindowColorEnd,  &roles.WindowTextColor,
+                      &roles.TipsColorStart,    &roles.TipsColorEnd,    &roles.TipsTextColor,
+                      &roles.ButtonColorStart,  &roles.ButtonColorEnd,  &roles.ButtonTextColor};
 }
 static_assert(std::tuple_size_v<decltype(inFileOrder(std::declval<ColorRoles&>()))> == ColorRoles::Count);
 

@@ -41,8 +41,8 @@ QString LoadOptions(const QString& fileName, TGlobals& options, SavedGeometry& g
     options.StartUpSchedule = reader->readLine();
     options.CurrentNote = reader->readLine();
     options.MainPicturePath = reader->readLine();
-    if (!readIntegers(*reader, {&geometry.left, &geometry.top, &geometry.height, &geometry.width,
-                                &options.HelpLeft, &options.HelpTop, &options.HelpHeight, &options.HelpWidth})) {
+    if (!readIntegers(*reader, {&geometry.left, &geometry.top, &geometry.height, &geometry.width, &options.HelpLeft,
+                                &options.HelpTop, &options.HelpHeight, &options.HelpWidth})) {
         return {};
     }
     options.FromEMailAddress = reader->readLine();
@@ -60,8 +60,8 @@ QString SaveOptions(const QString& fileName, const TGlobals& options, const Save
 {
     QStringList lines{options.CurrentAddressBook, options.StartUpSchedule, options.CurrentNote,
                       options.MainPicturePath};
-    for (int value : {geometry.left, geometry.top, geometry.height, geometry.width, options.HelpLeft,
-                      options.HelpTop, options.HelpHeight, options.HelpWidth}) {
+    for (int value : {geometry.left, geometry.top, geometry.height, geometry.width, options.HelpLeft, options.HelpTop,
+                      options.HelpHeight, options.HelpWidth}) {
         lines << QString::number(value);
     }
     lines << options.FromEMailAddress;

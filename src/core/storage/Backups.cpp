@@ -65,7 +65,8 @@ QString openCopy(const QString& path, DatabaseConnection& source, const QString&
     for (const char* setting : {"kdf_iter", "cipher_page_size"}) {
         const QByteArray value = pragmaValue(source, QString::fromLatin1(setting));
         if (!value.isEmpty()) {
-            sqlite3_exec(db, QByteArray("PRAGMA ") + setting + " = " + value, nullptr, nullptr, nullptr);
+            sqlite3_exec(db, QByteArray(QByteArray("PRAGMA ") + setting + " = " + value).constData(), nullptr, nullptr,
+                         nullptr);
         }
     }
     return {};
@@ -178,7 +179,8 @@ bool rekeyCopy(const QString& path, const QString& database, const QString& oldP
     }
     const QString partial = path + kPartial;
     QFile::remove(partial);
-    bool done = copy && FileModes::takeModeOf(database, partial) && KeyedFile::exportTo(copy.get(), partial, newPassword).isEmpty();
+    bool done = copy && FileModes::takeModeOf(database, partial) &&
+                KeyedFile::exportTo(copy.get(), partial, newPassword).isEmpty();
     copy.reset();
     if (done) {
         const Handle rekeyed = openAsItIs(partial, newPassword);

@@ -6,7 +6,8 @@
 void applyKey(sqlite3* db, const QByteArray& password, const CipherSettings& settings)
 {
     sqlite3_key(db, password.constData(), int(password.size()));
-    sqlite3_exec(db, settingsStatements(QStringLiteral("main"), settings).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, settingsStatements(QStringLiteral("main"), settings).toUtf8().constData(), nullptr, nullptr,
+                 nullptr);
 }
 
 QString settingsStatements(const QString& schema, const CipherSettings& settings)

@@ -93,12 +93,17 @@ StoredValue toStored(const schema::Column& column, const QVariant& input)
     switch (column.type) {
     case ColumnType::AutoNumber:
         return refused(QStringLiteral("%1 is numbered by the database and cannot be changed.").arg(column.name));
-    case ColumnType::Text: return {cutToLength(input.toString(), column.length), {}};
-    case ColumnType::Memo: return {input.toString(), {}};
+    case ColumnType::Text:
+        return {cutToLength(input.toString(), column.length), {}};
+    case ColumnType::Memo:
+        return {input.toString(), {}};
     case ColumnType::Double:
-    case ColumnType::Integer: return isBlankText(input) ? StoredValue{} : storedNumber(column, input);
-    case ColumnType::YesNo: return storedYesNo(column, input);
-    case ColumnType::DateTime: return isBlankText(input) ? StoredValue{} : storedDateTime(column, input);
+    case ColumnType::Integer:
+        return isBlankText(input) ? StoredValue{} : storedNumber(column, input);
+    case ColumnType::YesNo:
+        return storedYesNo(column, input);
+    case ColumnType::DateTime:
+        return isBlankText(input) ? StoredValue{} : storedDateTime(column, input);
     }
     return {};
 }

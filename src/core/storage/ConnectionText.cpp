@@ -61,16 +61,16 @@ QList<QPair<QString, QString>> splitPairs(const QString& text)
 
 QString BaseConnectionString(const QString& databasePath, const QString& programFolder)
 {
-    return pair(QStringLiteral("DBQ"), databasePath) + pair(QStringLiteral("DefaultDir"), programFolder)
-           + pair(QStringLiteral("UID"), QStringLiteral("admin"));
+    return pair(QStringLiteral("DBQ"), databasePath) + pair(QStringLiteral("DefaultDir"), programFolder) +
+           pair(QStringLiteral("UID"), QStringLiteral("admin"));
 }
 
 QString LoginConnectionString(const QString& password, const QString& user, const QString& databasePath,
                               const QString& programFolder)
 {
-    return pair(QStringLiteral("Password"), password) + pair(QStringLiteral("User ID"), user)
-           + pair(QStringLiteral("DBQ"), databasePath) + pair(QStringLiteral("DefaultDir"), programFolder)
-           + pair(QStringLiteral("PWD"), password) + pair(QStringLiteral("UID"), QStringLiteral("admin"));
+    return pair(QStringLiteral("Password"), password) + pair(QStringLiteral("User ID"), user) +
+           pair(QStringLiteral("DBQ"), databasePath) + pair(QStringLiteral("DefaultDir"), programFolder) +
+           pair(QStringLiteral("PWD"), password) + pair(QStringLiteral("UID"), QStringLiteral("admin"));
 }
 
 ConnectionParams parseConnectionString(const QString& text)
@@ -79,8 +79,8 @@ ConnectionParams parseConnectionString(const QString& text)
     for (const auto& [key, value] : splitPairs(text)) {
         if (key.compare(u"DBQ", Qt::CaseInsensitive) == 0) {
             params.databasePath = value;
-        } else if (key.compare(u"Password", Qt::CaseInsensitive) == 0
-                   || key.compare(u"PWD", Qt::CaseInsensitive) == 0) {
+        } else if (key.compare(u"Password", Qt::CaseInsensitive) == 0 ||
+                   key.compare(u"PWD", Qt::CaseInsensitive) == 0) {
             params.password = value;
         } else if (key.compare(u"User ID", Qt::CaseInsensitive) == 0) {
             params.user = value;

@@ -157,8 +157,8 @@ bool DataSet::loadColumns()
                 return fail(QStringLiteral("The column %1 is missing from the table %2 of the database file %3.")
                                 .arg(column.name, table->name, m_connection->path()));
             }
-            if (m_wantedColumns.isEmpty() || column.type == schema::ColumnType::AutoNumber
-                || m_wantedColumns.contains(column.name, Qt::CaseInsensitive)) {
+            if (m_wantedColumns.isEmpty() || column.type == schema::ColumnType::AutoNumber ||
+                m_wantedColumns.contains(column.name, Qt::CaseInsensitive)) {
                 m_columns.push_back(column);
             }
         }
@@ -198,8 +198,8 @@ QString DataSet::selectStatement(QVector<QVariant>& parameters)
     sql += where;
     QStringList order;
     for (int column : m_sortColumns) {
-        order << quoted(m_columns[column].name)
-                     + (ignoresCase(column) ? QStringLiteral(" COLLATE NOCASE") : QStringLiteral(" COLLATE BINARY"));
+        order << quoted(m_columns[column].name) +
+                     (ignoresCase(column) ? QStringLiteral(" COLLATE NOCASE") : QStringLiteral(" COLLATE BINARY"));
     }
     // Rows equal in the sort order come in the order of the sort's index; unsorted rows in the order of
     // their numbers.
@@ -228,8 +228,8 @@ bool DataSet::buildWhere(QString& where, QVector<QVariant>& parameters)
         }
         // A text is compared whole: a name longer than its column matches no stored row.
         const bool isText = m_columns[column].type == schema::ColumnType::Text;
-        const StoredValue value = isText ? StoredValue{condition.value.toString(), {}}
-                                         : toStored(m_columns[column], condition.value);
+        const StoredValue value =
+            isText ? StoredValue{condition.value.toString(), {}} : toStored(m_columns[column], condition.value);
         if (!value.error.isEmpty()) {
             return fail(value.error);
         }
@@ -308,8 +308,8 @@ bool DataSet::setSort(const QString& sortList)
     sortRows();
     if (current) {
         moveTo(int(std::lower_bound(m_rows.begin(), m_rows.end(), kept,
-                                    [this](const PackedRow& a, const PackedRow& b) { return lessThan(a, b); })
-                   - m_rows.begin()));
+                                    [this](const PackedRow& a, const PackedRow& b) { return lessThan(a, b); }) -
+                   m_rows.begin()));
     }
     return true;
 }
@@ -508,10 +508,11 @@ QVector<roworder::Key> DataSet::keysFor(const QVector<int>& columns, const QVari
         }
         case schema::ColumnType::DateTime:
             key.text = (values[i].typeId() == QMetaType::QDateTime ? dateTimeText(values[i].toDateTime())
-                                                                    : values[i].toString())
+                                                                   : values[i].toString())
                            .toUtf8();
             break;
-        default: key.text = values[i].toString().toUtf8();
+        default:
+            key.text = values[i].toString().toUtf8();
         }
         keys.append(key);
     }
@@ -522,8 +523,8 @@ int DataSet::compareToKeys(const PackedRow& row, const QVector<int>& columns, co
                            Match match) const
 {
     for (int i = 0; i < columns.size(); ++i) {
-        const int order = roworder::compareCellToKey(row, columns[i], keys[i], ignoresCase(columns[i]),
-                                                     match == Match::Prefix);
+        const int order =
+            roworder::compareCellToKey(row, columns[i], keys[i], ignoresCase(columns[i]), match == Match::Prefix);
         if (order != 0) {
             return order;
         }
@@ -691,11 +692,10 @@ bool DataSet::insertRow()
             values << m_buffer[column];
         }
     }
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoted(m_table), names.join(u", "),
-                                       QStringList(names.size(), QStringLiteral("?")).join(u", "));
+    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(quoted(m_table), names.join(u", "),
+                                                   QStringList(names.size(), QStringLiteral("?")).join(u", "));
     SqlStatement statement(*m_connection, sql);
     for (int index = 0; index < values.size(); ++index) {
         statement.bind(index + 1, values[index]);
@@ -721,8 +721,9 @@ bool DataSet::updateRow()
     if (assignments.isEmpty()) {
         return true;
     }
-    SqlStatement statement(*m_connection, QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ?")
-                                              .arg(quoted(m_table), assignments.join(u", ")));
+    SqlStatement statement(
+        *m_connection,
+        QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ?").arg(quoted(m_table), assignments.join(u", ")));
     values << m_buffer[m_idColumn];
     for (int index = 0; index < values.size(); ++index) {
         statement.bind(index + 1, values[index]);

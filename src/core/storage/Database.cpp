@@ -30,9 +30,8 @@ constexpr qint64 kHeaderSize = 100;
 // of whole pages.
 bool looksEncrypted(const QByteArray& start, qint64 size)
 {
-    const bool plainText = std::all_of(start.begin(), start.end(), [](char c) {
-        return (c >= 0x20 && c < 0x7F) || (c >= '\t' && c <= '\r');
-    });
+    const bool plainText = std::all_of(start.begin(), start.end(),
+                                       [](char c) { return (c >= 0x20 && c < 0x7F) || (c >= '\t' && c <= '\r'); });
     return !plainText && size >= 1024 && size % 1024 == 0;
 }
 
@@ -105,12 +104,16 @@ DatabaseFault faultOf(int resultCode)
     switch (resultCode & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return DatabaseFault::None;
+    case SQLITE_DONE:
+        return DatabaseFault::None;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return DatabaseFault::InUse;
+    case SQLITE_LOCKED:
+        return DatabaseFault::InUse;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return DatabaseFault::Damaged;
-    default: return DatabaseFault::Other;
+    case SQLITE_NOTADB:
+        return DatabaseFault::Damaged;
+    default:
+        return DatabaseFault::Other;
     }
 }
 
@@ -229,9 +232,8 @@ void DatabaseConnection::settle()
 bool DatabaseConnection::replaced() const
 {
     struct stat status = {};
-    return m_inode != 0
-           && (::stat(QFile::encodeName(m_path).constData(), &status) != 0 || quint64(status.st_dev) != m_device
-               || quint64(status.st_ino) != m_inode);
+    return m_inode != 0 && (::stat(QFile::encodeName(m_path).constData(), &status) != 0 ||
+                            quint64(status.st_dev) != m_device || quint64(status.st_ino) != m_inode);
 }
 
 DatabaseConnection::~DatabaseConnection()
@@ -262,9 +264,12 @@ QString DatabaseConnection::lastError() const
             .arg(QFileInfo(m_path).absolutePath(), m_path);
     }
     switch (lastFault()) {
-    case DatabaseFault::InUse: return QStringLiteral("The database file %1 is in use by another program.").arg(m_path);
-    case DatabaseFault::Damaged: return QStringLiteral("The database file %1 is damaged: %2.").arg(m_path, engineText);
-    default: return engineText;
+    case DatabaseFault::InUse:
+        return QStringLiteral("The database file %1 is in use by another program.").arg(m_path);
+    case DatabaseFault::Damaged:
+        return QStringLiteral("The database file %1 is damaged: %2.").arg(m_path, engineText);
+    default:
+        return engineText;
     }
 }
 
@@ -391,9 +396,12 @@ QString SqlStatement::columnName(int column) const
 QString SqlStatement::text(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(m_stmt, column));
-    case SQLITE_FLOAT: return QString::number(sqlite3_column_double(m_stmt, column), 'g', QLocale::FloatingPointShortest);
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(m_stmt, column), 'g', QLocale::FloatingPointShortest);
     default:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
                                  sqlite3_column_bytes(m_stmt, column));
@@ -410,9 +418,12 @@ void SqlStatement::rewind()
 QVariant SqlStatement::value(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, column));
-    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_NULL:
+        return QVariant();
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
                           sqlite3_column_bytes(m_stmt, column));

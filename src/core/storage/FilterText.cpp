@@ -115,8 +115,8 @@ private:
     bool takeWord(const QString& word)
     {
         const qsizetype end = m_pos + word.size();
-        if (m_text.mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0
-            || (end < m_text.size() && m_text[end].isLetterOrNumber())) {
+        if (m_text.mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0 ||
+            (end < m_text.size() && m_text[end].isLetterOrNumber())) {
             return false;
         }
         m_pos = end;

@@ -58,7 +58,8 @@ QString exportTo(sqlite3* source, const QString& target, const QString& password
     if (attached != SQLITE_DONE) {
         return QString::fromUtf8(sqlite3_errmsg(source));
     }
-    QString error = password.isEmpty() ? QString() : run(source, settingsStatements(QStringLiteral("rekeyed"), kCurrentCipher));
+    QString error =
+        password.isEmpty() ? QString() : run(source, settingsStatements(QStringLiteral("rekeyed"), kCurrentCipher));
     if (error.isEmpty()) {
         error = run(source, QStringLiteral("SELECT sqlcipher_export('rekeyed')"));
     }

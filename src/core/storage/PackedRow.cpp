@@ -13,10 +13,14 @@ using Offset = quint32;
 qsizetype payloadSize(PackedRow::Kind kind, qsizetype textBytes)
 {
     switch (kind) {
-    case PackedRow::Kind::Null: return 1;
-    case PackedRow::Kind::Integer: return 1 + qsizetype(sizeof(qint64));
-    case PackedRow::Kind::Real: return 1 + qsizetype(sizeof(double));
-    case PackedRow::Kind::Text: return 1 + textBytes;
+    case PackedRow::Kind::Null:
+        return 1;
+    case PackedRow::Kind::Integer:
+        return 1 + qsizetype(sizeof(qint64));
+    case PackedRow::Kind::Real:
+        return 1 + qsizetype(sizeof(double));
+    case PackedRow::Kind::Text:
+        return 1 + textBytes;
     }
     return 1;
 }
@@ -29,19 +33,26 @@ PackedRow::Kind kindOf(const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-    case QMetaType::Bool: return PackedRow::Kind::Integer;
-    case QMetaType::Double: return PackedRow::Kind::Real;
-    default: return PackedRow::Kind::Text;
+    case QMetaType::Bool:
+        return PackedRow::Kind::Integer;
+    case QMetaType::Double:
+        return PackedRow::Kind::Real;
+    default:
+        return PackedRow::Kind::Text;
     }
 }
 
 PackedRow::Kind kindOf(int sqliteType)
 {
     switch (sqliteType) {
-    case SQLITE_NULL: return PackedRow::Kind::Null;
-    case SQLITE_INTEGER: return PackedRow::Kind::Integer;
-    case SQLITE_FLOAT: return PackedRow::Kind::Real;
-    default: return PackedRow::Kind::Text;
+    case SQLITE_NULL:
+        return PackedRow::Kind::Null;
+    case SQLITE_INTEGER:
+        return PackedRow::Kind::Integer;
+    case SQLITE_FLOAT:
+        return PackedRow::Kind::Real;
+    default:
+        return PackedRow::Kind::Text;
     }
 }
 
@@ -186,9 +197,12 @@ double PackedRow::real(int column) const
 QVariant PackedRow::value(int column) const
 {
     switch (kind(column)) {
-    case Kind::Null: return {};
-    case Kind::Integer: return QVariant(qlonglong(integer(column)));
-    case Kind::Real: return QVariant(real(column));
+    case Kind::Null:
+        return {};
+    case Kind::Integer:
+        return QVariant(qlonglong(integer(column)));
+    case Kind::Real:
+        return QVariant(real(column));
     case Kind::Text: {
         const std::string_view bytes = textBytes(column);
         return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -201,10 +215,14 @@ QString PackedRow::text(int column) const
 {
     const char* at = cell(column);
     switch (Kind(*at)) {
-    case Kind::Null: return {};
-    case Kind::Integer: return QString::number(integer(column));
-    case Kind::Real: return QString::number(real(column), 'g', QLocale::FloatingPointShortest);
-    case Kind::Text: return QString::fromUtf8(at + 1, cellSize(column) - 1);
+    case Kind::Null:
+        return {};
+    case Kind::Integer:
+        return QString::number(integer(column));
+    case Kind::Real:
+        return QString::number(real(column), 'g', QLocale::FloatingPointShortest);
+    case Kind::Text:
+        return QString::fromUtf8(at + 1, cellSize(column) - 1);
     }
     return {};
 }

@@ -73,7 +73,8 @@ QString rekeyDatabase(const QString& programFolder, const QString& oldPassword, 
         error = QStringLiteral("the new file does not open with the new password");
     }
     // rename() replaces the old file in one step, so that there is never a moment without a whole file.
-    if (error.isEmpty() && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (error.isEmpty() &&
+        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
         error = QStringLiteral("the new file could not take the place of the old one");
     }
     if (!error.isEmpty()) {

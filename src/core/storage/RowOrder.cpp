@@ -31,10 +31,13 @@ int compareBytes(std::string_view a, std::string_view b, bool ignoreCase, size_t
 int kindRank(PackedRow::Kind kind)
 {
     switch (kind) {
-    case PackedRow::Kind::Null: return 0;
+    case PackedRow::Kind::Null:
+        return 0;
     case PackedRow::Kind::Integer:
-    case PackedRow::Kind::Real: return 1;
-    case PackedRow::Kind::Text: return 2;
+    case PackedRow::Kind::Real:
+        return 1;
+    case PackedRow::Kind::Text:
+        return 2;
     }
     return 0;
 }
@@ -74,9 +77,12 @@ int compareCells(const PackedRow& a, const PackedRow& b, int column, bool ignore
         return rank;
     }
     switch (kindA) {
-    case PackedRow::Kind::Null: return 0;
-    case PackedRow::Kind::Text: return compareText(a.textBytes(column), b.textBytes(column), ignoreCase);
-    default: return compareNumbers(numberIn(a, column), numberIn(b, column));
+    case PackedRow::Kind::Null:
+        return 0;
+    case PackedRow::Kind::Text:
+        return compareText(a.textBytes(column), b.textBytes(column), ignoreCase);
+    default:
+        return compareNumbers(numberIn(a, column), numberIn(b, column));
     }
 }
 
@@ -99,4 +105,3 @@ int compareCellToKey(const PackedRow& row, int column, const Key& key, bool igno
 }
 
 } // namespace roworder
-

@@ -4,6 +4,8 @@ namespace schema {
 
 namespace {
 
+// The tables as the file lays them down, a column to a call, kept as laid out by hand.
+// clang-format off
 Column text(const char* name, int length) { return {QString::fromLatin1(name), ColumnType::Text, length}; }
 Column memo(const char* name) { return {QString::fromLatin1(name), ColumnType::Memo}; }
 Column dateTime(const char* name) { return {QString::fromLatin1(name), ColumnType::DateTime}; }
@@ -63,17 +65,25 @@ std::vector<Table> makeTables()
          {{"UserLastName", "UserFirstName"}}},
     };
 }
+// clang-format on
 
 QString sqlType(const Column& column)
 {
     switch (column.type) {
-    case ColumnType::AutoNumber: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case ColumnType::Text: return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(column.length);
-    case ColumnType::Memo: return QStringLiteral("TEXT");
-    case ColumnType::DateTime: return QStringLiteral("TEXT");
-    case ColumnType::Double: return QStringLiteral("REAL");
-    case ColumnType::YesNo: return QStringLiteral("INTEGER");
-    case ColumnType::Integer: return QStringLiteral("INTEGER");
+    case ColumnType::AutoNumber:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case ColumnType::Text:
+        return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(column.length);
+    case ColumnType::Memo:
+        return QStringLiteral("TEXT");
+    case ColumnType::DateTime:
+        return QStringLiteral("TEXT");
+    case ColumnType::Double:
+        return QStringLiteral("REAL");
+    case ColumnType::YesNo:
+        return QStringLiteral("INTEGER");
+    case ColumnType::Integer:
+        return QStringLiteral("INTEGER");
     }
     return {};
 }

@@ -41,8 +41,8 @@ DateOrder dateOrder(const QString& format)
 
 bool isDayMonthYear(const DateOrder& order)
 {
-    return order.fields.size() == 3 && order.fields.contains(u'd') && order.fields.contains(u'M')
-           && order.fields.contains(u'y');
+    return order.fields.size() == 3 && order.fields.contains(u'd') && order.fields.contains(u'M') &&
+           order.fields.contains(u'y');
 }
 
 DateOrder entryOrder(const QLocale& locale)

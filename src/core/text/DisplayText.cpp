@@ -70,7 +70,8 @@ QString phoneText(const QVariant& number)
 {
     const double value = number.toDouble();
     const bool whole = value == std::trunc(value) && std::fabs(value) < 1e15;
-    const QString digits = whole ? QString::number(qint64(value)) : QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const QString digits =
+        whole ? QString::number(qint64(value)) : QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (digits.size() <= 7) {
         return digits;
     }

@@ -27,57 +27,62 @@ const QString kPicturePath = QStringLiteral("PicturePath");
 } // namespace
 
 TAddress1::TAddress1(QWidget* parent)
-    : RecordWindow(parent, RecordDescription{
-          .objectName = QStringLiteral("TAddress1"),
-          .caption = QStringLiteral("Name and Address Maintenance"),
-          .table = QStringLiteral("Addresses"),
-          .sort = QStringLiteral("ADBOOKID;LASTNAME;FIRSTNAME"),
-          .fields = {
-              {"DBEdit1", "ADBOOKID", "Address Book Name:", "Current Address Book ", FieldKind::Key},
-              {"DBEdit2", "LASTNAME", "Last Name:", "Enter Lastname"},
-              {"DBComboBox2", "ADTYPE", {}, {}, FieldKind::Types, 0, 0},
-              {"DBEdit3", "FIRSTNAME", "First Name:", "Enter Firstname"},
-              {"DBListBox1", "SALUTATION", {}, {}, FieldKind::Choice, 0, 0, {"Mr.", "Mrs.", "Ms.", "None"}},
-              {"DBEdit4", "MIDDLENAME", "Middle Name:", "Enter Middlename"},
-              {"DBEdit5", "ADDRESS1", "Address 1:", "Enter Address"},
-              {"DBEdit6", "ADDRESS2", "Address 2:", "Enter Additional Address"},
-              {"DBEdit7", "CITY", "City / State / Zip:", "Enter City"},
-              {"DBComboBox1", "STATE", {}, "Select State", FieldKind::States, 0, 0},
-              {"DBEdit11", "ZIP", {}, "Enter Zip Code", FieldKind::Text, 0, 0},
-              {"DBEdit12", "ZIPEXT", {}, "Enter Zip Code Extension", FieldKind::Text, 5, 0},
-              {"DBEdit17", "BIRTHDATE", "BirthDate:", "Enter Birthday", FieldKind::DateMask},
-              {"DBEdit8", "HOMEPHONE", "Home / Business Phone:", "Enter Home Telephone", FieldKind::Phone},
-              {"DBEdit13", "BUSIPHONE", {}, "Enter Business Phone", FieldKind::Phone, 0, 0},
-              {"DBEdit14", "BUSPHNEEXT", {}, "Enter Business Phone Extension", FieldKind::Number, 3, 0},
-              {"DBEdit9", "FAXNO", "Fax / Cell Phone:", "Enter Fax Number", FieldKind::Phone},
-              {"DBEdit15", "CARPHONE", {}, "Portable Telephone number", FieldKind::Phone, 0, 0},
-              {"DBEdit10", "ADEMAIL1", "E-Mail Address:", "Enter E-Mail Address 1"},
-              {"DBEdit16", "ADEMAIL2", {}, "Enter E-Mail Address 2", FieldKind::Text, 0, 0},
-              {"DBMemo1", "COMMENTS", "Comments:", "Enter Comments", FieldKind::Memo},
-              {"CHKBRTHD", "BRTHCD", "Birthday Card", "Send Birthday Card", FieldKind::Check},
-              {"CHKBRTHG", "BRTHGF", "Birthday Gift", "Give Birthday Gift", FieldKind::Check, 0, 0},
-              {"CHKXMASC", "XMASCD", "Christmas Card", "Send Christmas Card", FieldKind::Check, 0, 0},
-              {"CHKXMASG", "XMASGF", "Christmas Gift", "Give Christmas Gift", FieldKind::Check, 0, 0},
-              {"DBText5", "DateCreated", "Date Created:", {}, FieldKind::Display},
-              {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display, 0, 0},
-          },
-          .hints = {QStringLiteral("Add New Name and Address"), QStringLiteral("Delete Name and Address Record"),
-                    QStringLiteral("Edit Name and Address Record"), QStringLiteral("Save Name and Address Information"),
-                    QStringLiteral("Cancel New Entries for Name and Address Record"),
-                    QStringLiteral("Find Name and Address Record"), QStringLiteral("Help with Name and Address Record")},
-          .deleteQuestion = QStringLiteral("Do You want to Delete Address - "),
-          .deleteNameField = QStringLiteral("DBEdit2"),
-          .locksKey = false,
-          .bar = BarRule::Manual,
-          .hasFind = true,
-          .findOnEnter = false,
-          .findHint = QStringLiteral("Find Name and Address:"),
-          .findLabel = QStringLiteral("Last Name:"),
-          .addFocusesKey = false,
-          .refreshOnAddAndDelete = false,
-          .menus = MenuStyle::MergedEdit,
-          .helpTopic = QStringLiteral("entering_and_maintaining_names_a.htm"),
-      })
+    : RecordWindow(
+          parent,
+          RecordDescription{
+              .objectName = QStringLiteral("TAddress1"),
+              .caption = QStringLiteral("Name and Address Maintenance"),
+              .table = QStringLiteral("Addresses"),
+              .sort = QStringLiteral("ADBOOKID;LASTNAME;FIRSTNAME"),
+              .fields =
+                  {
+                      {"DBEdit1", "ADBOOKID", "Address Book Name:", "Current Address Book ", FieldKind::Key},
+                      {"DBEdit2", "LASTNAME", "Last Name:", "Enter Lastname"},
+                      {"DBComboBox2", "ADTYPE", {}, {}, FieldKind::Types, 0, 0},
+                      {"DBEdit3", "FIRSTNAME", "First Name:", "Enter Firstname"},
+                      {"DBListBox1", "SALUTATION", {}, {}, FieldKind::Choice, 0, 0, {"Mr.", "Mrs.", "Ms.", "None"}},
+                      {"DBEdit4", "MIDDLENAME", "Middle Name:", "Enter Middlename"},
+                      {"DBEdit5", "ADDRESS1", "Address 1:", "Enter Address"},
+                      {"DBEdit6", "ADDRESS2", "Address 2:", "Enter Additional Address"},
+                      {"DBEdit7", "CITY", "City / State / Zip:", "Enter City"},
+                      {"DBComboBox1", "STATE", {}, "Select State", FieldKind::States, 0, 0},
+                      {"DBEdit11", "ZIP", {}, "Enter Zip Code", FieldKind::Text, 0, 0},
+                      {"DBEdit12", "ZIPEXT", {}, "Enter Zip Code Extension", FieldKind::Text, 5, 0},
+                      {"DBEdit17", "BIRTHDATE", "BirthDate:", "Enter Birthday", FieldKind::DateMask},
+                      {"DBEdit8", "HOMEPHONE", "Home / Business Phone:", "Enter Home Telephone", FieldKind::Phone},
+                      {"DBEdit13", "BUSIPHONE", {}, "Enter Business Phone", FieldKind::Phone, 0, 0},
+                      {"DBEdit14", "BUSPHNEEXT", {}, "Enter Business Phone Extension", FieldKind::Number, 3, 0},
+                      {"DBEdit9", "FAXNO", "Fax / Cell Phone:", "Enter Fax Number", FieldKind::Phone},
+                      {"DBEdit15", "CARPHONE", {}, "Portable Telephone number", FieldKind::Phone, 0, 0},
+                      {"DBEdit10", "ADEMAIL1", "E-Mail Address:", "Enter E-Mail Address 1"},
+                      {"DBEdit16", "ADEMAIL2", {}, "Enter E-Mail Address 2", FieldKind::Text, 0, 0},
+                      {"DBMemo1", "COMMENTS", "Comments:", "Enter Comments", FieldKind::Memo},
+                      {"CHKBRTHD", "BRTHCD", "Birthday Card", "Send Birthday Card", FieldKind::Check},
+                      {"CHKBRTHG", "BRTHGF", "Birthday Gift", "Give Birthday Gift", FieldKind::Check, 0, 0},
+                      {"CHKXMASC", "XMASCD", "Christmas Card", "Send Christmas Card", FieldKind::Check, 0, 0},
+                      {"CHKXMASG", "XMASGF", "Christmas Gift", "Give Christmas Gift", FieldKind::Check, 0, 0},
+                      {"DBText5", "DateCreated", "Date Created:", {}, FieldKind::Display},
+                      {"DBText4", "DateUpdated", "Last Updated:", {}, FieldKind::Display, 0, 0},
+                  },
+              .hints = {QStringLiteral("Add New Name and Address"), QStringLiteral("Delete Name and Address Record"),
+                        QStringLiteral("Edit Name and Address Record"),
+                        QStringLiteral("Save Name and Address Information"),
+                        QStringLiteral("Cancel New Entries for Name and Address Record"),
+                        QStringLiteral("Find Name and Address Record"),
+                        QStringLiteral("Help with Name and Address Record")},
+              .deleteQuestion = QStringLiteral("Do You want to Delete Address - "),
+              .deleteNameField = QStringLiteral("DBEdit2"),
+              .locksKey = false,
+              .bar = BarRule::Manual,
+              .hasFind = true,
+              .findOnEnter = false,
+              .findHint = QStringLiteral("Find Name and Address:"),
+              .findLabel = QStringLiteral("Last Name:"),
+              .addFocusesKey = false,
+              .refreshOnAddAndDelete = false,
+              .menus = MenuStyle::MergedEdit,
+              .helpTopic = QStringLiteral("entering_and_maintaining_names_a.htm"),
+          })
     , m_tabs(new QTabBar)
     , m_picture(new QLabel)
 {
@@ -147,8 +152,7 @@ void TAddress1::positionAtOpening(const QString& lastName, const QString& firstN
     using Match = DataSet::Match;
     bool isNumber = false;
     const qlonglong id = globals().SelectedAddressID.toLongLong(&isNumber);
-    if (!globals().SelectedAddress.isEmpty() && isNumber
-        && rows().locate({QStringLiteral("ID")}, {id}, Match::Exact)) {
+    if (!globals().SelectedAddress.isEmpty() && isNumber && rows().locate({QStringLiteral("ID")}, {id}, Match::Exact)) {
         return; // the very node clicked, even when another person bears the same names
     }
     if (firstName.trimmed().isEmpty()) {
@@ -266,8 +270,9 @@ void TAddress1::DBEdit2Change()
     if (m_opening || rows().state() == DataSet::State::Insert) {
         return;
     }
-    setWindowTitle(QStringList{fieldText("DBEdit1"), fieldText("DBEdit2"), fieldText("DBEdit3"), fieldText("DBEdit8")}
-                       .join(kNodeSeparator));
+    setWindowTitle(
+        QStringList{fieldText("DBEdit1"), fieldText("DBEdit2"), fieldText("DBEdit3"), fieldText("DBEdit8")}.join(
+            kNodeSeparator));
 }
 
 void TAddress1::TPictureBtnClick()
@@ -293,7 +298,8 @@ void TAddress1::Image1DblClick()
 {
     TGlobals& g = globals();
     g.PictureFile = rows().text(kPicturePath);
-    g.PictureCaption = QStringList{fieldText("DBEdit1"), fieldText("DBEdit2"), fieldText("DBEdit3")}.join(kNodeSeparator);
+    g.PictureCaption =
+        QStringList{fieldText("DBEdit1"), fieldText("DBEdit2"), fieldText("DBEdit3")}.join(kNodeSeparator);
     if (!g.PictureFile.isEmpty() && frame()) {
         frame()->showPictureViewer();
     }

@@ -59,7 +59,8 @@ void TSelAdbk1::fillBooks()
 {
     m_books->clear();
     DataSet books;
-    const TableColumns bookNames{QStringLiteral("AddrBook"), {QStringLiteral("AddrBookName")}, QStringLiteral("AddrBookName")};
+    const TableColumns bookNames{
+        QStringLiteral("AddrBook"), {QStringLiteral("AddrBookName")}, QStringLiteral("AddrBookName")};
     if (!openProgramTable(books, bookNames, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
         return;
     }

@@ -22,8 +22,7 @@ Script& script()
     return instance;
 }
 
-template <typename T>
-T nextOf(QQueue<T>& queue)
+template <typename T> T nextOf(QQueue<T>& queue)
 {
     return queue.isEmpty() ? T() : queue.dequeue();
 }
@@ -40,7 +39,7 @@ QString chooseFile(QWidget* parent, const QString& caption, const QString& filte
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                     : QString();
+                                                                                   : QString();
 }
 
 } // namespace
@@ -78,7 +77,8 @@ std::optional<QFont> font(QWidget* parent, const QFont& initial)
 
 QString pictureFilter()
 {
-    return QStringLiteral("Pictures|*.jpg;*.jpeg;*.bmp;*.ico;*.png|JPEG|*.jpg;*.jpeg|Bitmaps|*.bmp|Icons|*.ico|PNG|*.png");
+    return QStringLiteral(
+        "Pictures|*.jpg;*.jpeg;*.bmp;*.ico;*.png|JPEG|*.jpg;*.jpeg|Bitmaps|*.bmp|Icons|*.ico|PNG|*.png");
 }
 
 QString qtFilter(const QString& filter)

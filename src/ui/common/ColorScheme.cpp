@@ -16,13 +16,15 @@ QString name(qint32 role)
 QString gradient(qint32 start, qint32 end, bool mirrored = true)
 {
     if (!mirrored) {
-        return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)").arg(name(start), name(end));
+        return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
+            .arg(name(start), name(end));
     }
     return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.5 %2, stop:1 %1)")
         .arg(name(start), name(end));
 }
 
-const QString kLists = QStringLiteral("QTreeView, QListView, QTableView, QComboBox, QProgressBar, QHeaderView::section");
+const QString kLists =
+    QStringLiteral("QTreeView, QListView, QTableView, QComboBox, QProgressBar, QHeaderView::section");
 const QString kEntries = QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QDateEdit, QDateTimeEdit, QSpinBox");
 const QString kBoldable = QStringLiteral("QLabel, QLineEdit, QTextEdit, QPlainTextEdit, QDateEdit, QDateTimeEdit, "
                                          "QTreeView, QListView, QTableView, QComboBox, QPushButton, QToolButton, "
@@ -47,7 +49,8 @@ QString faded(qint32 text, qint32 back)
 QString listRules(const TGlobals& g)
 {
     QString rules;
-    rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n").arg(kLists, name(g.ListColor), name(g.ListTextColor));
+    rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n")
+                 .arg(kLists, name(g.ListColor), name(g.ListTextColor));
     rules += QStringLiteral("QListView, QComboBox { border: 1px solid %1; border-radius: 2px; }\n"
                             "QComboBox { padding: 1px 4px; }\n"
                             "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; "
@@ -63,7 +66,8 @@ QString listRules(const TGlobals& g)
 QString commonRules(const TGlobals& g)
 {
     QString rules = listRules(g);
-    rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n").arg(kEntries, name(g.EntryColor), name(g.EntryTextColor));
+    rules += QStringLiteral("%1 { background-color: %2; color: %3; }\n")
+                 .arg(kEntries, name(g.EntryColor), name(g.EntryTextColor));
     rules += QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 3px; "
                             "padding: 3px 10px; }\n")
                  .arg(gradient(g.ButtonColorStart, g.ButtonColorEnd, false), name(g.ButtonTextColor),
@@ -92,8 +96,9 @@ QString recordWindowRules(const QString& window, const TGlobals& g)
     rules += QStringLiteral("#%1 { background: %2; }\n").arg(window, gradient(g.WindowColorStart, g.WindowColorEnd));
     rules += QStringLiteral("QLabel, QCheckBox, QTabWidget { background: transparent; color: %1; }\n")
                  .arg(name(g.WindowTextColor));
-    rules += QStringLiteral("QLabel[%1=\"true\"] { background: %2; }\n")
-                 .arg(QString::fromLatin1(ColorScheme::kSearchLabelProperty), gradient(g.MainColorStart, g.MainColorEnd));
+    rules +=
+        QStringLiteral("QLabel[%1=\"true\"] { background: %2; }\n")
+            .arg(QString::fromLatin1(ColorScheme::kSearchLabelProperty), gradient(g.MainColorStart, g.MainColorEnd));
     rules += QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 3px; }\n")
                  .arg(gradient(g.ButtonColorStart, g.ButtonColorEnd, false), name(g.ButtonTextColor),
                       name(g.ButtonColorStart));
@@ -114,8 +119,9 @@ QString mainWindowRules(const QString& window, const TGlobals& g)
     rules += QStringLiteral("QMenuBar, QMenu, QToolBar { background: %1; color: %2; border: 0px; }\n")
                  .arg(toolbar, name(g.ToolbarTextColor));
     rules += QStringLiteral("QMenuBar::item { background: transparent; color: %1; }\n").arg(name(g.ToolbarTextColor));
-    rules += QStringLiteral("QToolBar QToolButton { background: transparent; color: %1; border: 1px solid transparent; }\n"
-                            "QToolBar QToolButton:hover, QToolBar QToolButton:pressed { background: %2; border: 1px solid %3; }\n")
+    rules += QStringLiteral(
+                 "QToolBar QToolButton { background: transparent; color: %1; border: 1px solid transparent; }\n"
+                 "QToolBar QToolButton:hover, QToolBar QToolButton:pressed { background: %2; border: 1px solid %3; }\n")
                  .arg(name(g.ButtonTextColor), name(g.ToolbarColorEnd), name(g.ButtonColorStart));
     return rules + commonRules(g);
 }
@@ -128,7 +134,8 @@ void InitColors(QWidget* window, Surface surface)
 {
     const TGlobals& g = globals();
     const QString objectName = window->objectName();
-    const QString rules = surface == Surface::MainWindow ? mainWindowRules(objectName, g) : recordWindowRules(objectName, g);
+    const QString rules =
+        surface == Surface::MainWindow ? mainWindowRules(objectName, g) : recordWindowRules(objectName, g);
     // Restyling every control of a window is slow: only new colours or a new bold option are worth it.
     if (window->styleSheet() != rules) {
         window->setStyleSheet(rules);

@@ -61,8 +61,8 @@ bool confirm(QWidget* parent, const QString& text)
     if (scripted(text)) {
         return nextAnswer() == Answer::Yes;
     }
-    return QMessageBox::question(parent, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return QMessageBox::question(parent, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 Answer ask(QWidget* parent, const QString& text)
@@ -72,9 +72,12 @@ Answer ask(QWidget* parent, const QString& text)
     }
     switch (QMessageBox::question(parent, kApplicationTitle, text,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
     }
 }
 

@@ -33,8 +33,8 @@ struct FieldDescription
     QString label{};
     QString hint{};
     FieldKind kind = FieldKind::Text;
-    int maxLength = 0; // characters that can be typed; 0 for the column's own length
-    int line = -1;     // the form line it shares with the field before it; -1 starts a new line
+    int maxLength = 0;   // characters that can be typed; 0 for the column's own length
+    int line = -1;       // the form line it shares with the field before it; -1 starts a new line
     QStringList items{}; // the choices of a Choice field; for States, entries after the state codes
 };
 

@@ -56,9 +56,12 @@ public:
 QString menuLetters(MenuStyle menus)
 {
     switch (menus) {
-    case MenuStyle::FileAndEdit: return QStringLiteral("FE");
-    case MenuStyle::SharedEdit: return QStringLiteral("E");
-    case MenuStyle::MergedEdit: return QStringLiteral("FEMRWUH");
+    case MenuStyle::FileAndEdit:
+        return QStringLiteral("FE");
+    case MenuStyle::SharedEdit:
+        return QStringLiteral("E");
+    case MenuStyle::MergedEdit:
+        return QStringLiteral("FEMRWUH");
     }
     return {};
 }
@@ -89,7 +92,8 @@ private:
         const QFontMetrics metrics = fontMetrics();
         QChar widest = u'0';
         for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
-            widest = metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest) ? QChar(digit) : widest;
+            widest =
+                metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest) ? QChar(digit) : widest;
         }
         int width = 0;
         for (int hour : {10, 22}) {
@@ -115,8 +119,8 @@ void keepPlaceWhenHidden(QWidget* widget)
 
 bool typedThenStored(FieldKind kind)
 {
-    return kind == FieldKind::Phone || kind == FieldKind::Number || kind == FieldKind::Date
-           || kind == FieldKind::DateMask;
+    return kind == FieldKind::Phone || kind == FieldKind::Number || kind == FieldKind::Date ||
+           kind == FieldKind::DateMask;
 }
 
 } // namespace
@@ -142,7 +146,8 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
     };
     const ButtonHints& hints = m_description.hints;
     add("TFirstBtn", QStyle::SP_MediaSkipBackward, QStringLiteral("Go To First Record"), &RecordWindow::TFirstBtnClick);
-    add("TPreviousBtn", QStyle::SP_MediaSeekBackward, QStringLiteral("Go To Previous Record"), &RecordWindow::TPreviousBtnClick);
+    add("TPreviousBtn", QStyle::SP_MediaSeekBackward, QStringLiteral("Go To Previous Record"),
+        &RecordWindow::TPreviousBtnClick);
     add("TNextBtn", QStyle::SP_MediaSeekForward, QStringLiteral("Go To Next Record"), &RecordWindow::TNextBtnClick);
     add("TLastBtn", QStyle::SP_MediaSkipForward, QStringLiteral("Go To Last Record"), &RecordWindow::TLastBtnClick);
     bar->addSeparator();
@@ -230,7 +235,8 @@ void RecordWindow::buildMenus(QVBoxLayout* layout)
          QStringLiteral("Cut|Cuts the selection and puts it on the Clipboard")},
         {fileAndEdit ? QStringLiteral("C&opy") : QStringLiteral("&Copy"), "copy", "Copy1", QKeySequence::Copy,
          QStringLiteral("Copy|Copies the selection and puts it on the Clipboard")},
-        {QStringLiteral("&Paste"), "paste", "Paste1", QKeySequence::Paste, QStringLiteral("Paste|Inserts Clipboard contents")},
+        {QStringLiteral("&Paste"), "paste", "Paste1", QKeySequence::Paste,
+         QStringLiteral("Paste|Inserts Clipboard contents")},
     };
     for (const Item& item : items) {
         const char* operation = item.operation;
@@ -445,11 +451,15 @@ QString RecordWindow::shownText(const FieldDescription& described) const
 {
     const QVariant value = m_rows->value(described.column);
     switch (described.kind) {
-    case FieldKind::Phone: return formatPhone(value);
+    case FieldKind::Phone:
+        return formatPhone(value);
     case FieldKind::Date:
-    case FieldKind::DateMask: return value.isNull() ? QString() : entryDateText(m_rows->dateTime(described.column).date());
-    case FieldKind::Display: return value.isNull() ? QString() : displayDateTime(m_rows->dateTime(described.column));
-    default: return m_rows->text(described.column);
+    case FieldKind::DateMask:
+        return value.isNull() ? QString() : entryDateText(m_rows->dateTime(described.column).date());
+    case FieldKind::Display:
+        return value.isNull() ? QString() : displayDateTime(m_rows->dateTime(described.column));
+    default:
+        return m_rows->text(described.column);
     }
 }
 
@@ -574,8 +584,8 @@ void RecordWindow::iconTextChanged(const QString& path)
     }
     const LoadedPicture picture = loadPicture(path.trimmed());
     if (!picture.image.isNull()) {
-        m_picture->setPixmap(QPixmap::fromImage(picture.image).scaled(m_picture->size(), Qt::KeepAspectRatio,
-                                                                      Qt::SmoothTransformation));
+        m_picture->setPixmap(
+            QPixmap::fromImage(picture.image).scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_picture->show();
     }
 }

@@ -177,8 +177,8 @@ bool RecordWindow::OpenTable(const QString& key)
         return false;
     }
     const FieldDescription* keyColumn = keyField();
-    const bool found = !key.trimmed().isEmpty() && keyColumn
-                       && m_rows->locate({keyColumn->column}, {key.trimmed()}, DataSet::Match::Prefix);
+    const bool found = !key.trimmed().isEmpty() && keyColumn &&
+                       m_rows->locate({keyColumn->column}, {key.trimmed()}, DataSet::Match::Prefix);
     if (!found && !m_rows->first()) {
         showError(m_rows->lastError());
     }
@@ -329,9 +329,8 @@ bool RecordWindow::checksPass()
             described = candidate.name == check.field ? &candidate : described;
         }
         const QString text = m_rows->text(described->column);
-        const bool failed = check.rule == SaveCheck::NotBlank
-                                ? text.trimmed().isEmpty()
-                                : !text.trimmed().isEmpty() && !QFileInfo::exists(text);
+        const bool failed = check.rule == SaveCheck::NotBlank ? text.trimmed().isEmpty()
+                                                              : !text.trimmed().isEmpty() && !QFileInfo::exists(text);
         if (failed) {
             Prompts::error(this, check.message);
             m_fields[check.field]->setFocus();
@@ -372,7 +371,8 @@ void RecordWindow::TCancelBtnClick()
 // The key field's text, unless the window names the row by another field.
 QString RecordWindow::rowName() const
 {
-    const QString nameField = m_description.deleteNameField.isEmpty() && keyField() ? keyField()->name : m_description.deleteNameField;
+    const QString nameField =
+        m_description.deleteNameField.isEmpty() && keyField() ? keyField()->name : m_description.deleteNameField;
     const auto* nameEdit = qobject_cast<QLineEdit*>(field(nameField));
     return nameEdit ? nameEdit->text() : QString();
 }
@@ -518,8 +518,8 @@ void RecordWindow::clipboard(const char* operation)
 
 void RecordWindow::emptyColumn(const FieldDescription& bound)
 {
-    const bool text = bound.kind == FieldKind::Text || bound.kind == FieldKind::Key || bound.kind == FieldKind::Memo
-                      || bound.kind == FieldKind::IconPath;
+    const bool text = bound.kind == FieldKind::Text || bound.kind == FieldKind::Key || bound.kind == FieldKind::Memo ||
+                      bound.kind == FieldKind::IconPath;
     if (!m_rows->setValue(bound.column, text ? QVariant(QStringLiteral("")) : QVariant())) {
         showError(m_rows->lastError());
     }
@@ -548,12 +548,14 @@ bool RecordWindow::mayClose()
         return true;
     }
     switch (Prompts::ask(this, QStringLiteral("Do You want to Save - ") + rowName() + QStringLiteral(" ?"))) {
-    case Prompts::Answer::Yes: return saveRow();
+    case Prompts::Answer::Yes:
+        return saveRow();
     case Prompts::Answer::No:
         m_rows->cancel();
         showRow();
         return true;
-    case Prompts::Answer::Cancel: return false;
+    case Prompts::Answer::Cancel:
+        return false;
     }
     return false;
 }

@@ -60,12 +60,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     // Hooks for the windows that differ where their description cannot say it.
-    virtual QString rowFilter() const { return {}; }            // rows of one book, say
+    virtual QString rowFilter() const { return {}; } // rows of one book, say
     // Puts BUTTON on the toolbar after the Find button, before Help.
     void addToolButton(class QToolButton* button);
-    virtual void onNewRecord() {}                               // after the stamp and the key unlock
-    virtual void onBeforePost() {}                              // before the update stamp
-    virtual void onKeyTextChanged() {}                          // after the bar rule
+    virtual void onNewRecord() {}      // after the stamp and the key unlock
+    virtual void onBeforePost() {}     // before the update stamp
+    virtual void onKeyTextChanged() {} // after the bar rule
     // A search from the search box: by default a prefix search on the key column.
     virtual bool search(const QString& text);
     QLineEdit* searchBox() const { return m_search; }
@@ -135,7 +135,7 @@ private:
     RecordDescription m_description;
     DataSet* m_rows;
     std::map<QString, QWidget*> m_fields;
-    std::map<QString, bool> m_pending; // fields typed into but not yet stored
+    std::map<QString, bool> m_pending;    // fields typed into but not yet stored
     std::map<QString, QString> m_refused; // the text each field was last refused for, already reported
     QProgressBar* m_bar = nullptr;
     QLineEdit* m_search = nullptr;

@@ -81,8 +81,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        const bool mayBeFramed = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint
-                                 || type == QEvent::WindowActivate;
+        const bool mayBeFramed =
+            type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint || type == QEvent::WindowActivate;
         if (watched == m_window && mayBeFramed && isFramed(m_window)) {
             m_window->removeEventFilter(this);
             if (frameOf(m_window) != m_expected) {

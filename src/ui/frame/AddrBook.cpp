@@ -6,8 +6,8 @@
 #include "ui/addresses/BookMain.h"
 #include "ui/addresses/SelAdbk.h"
 #include "ui/help/About.h"
-#include "ui/mail/EMail.h"
 #include "ui/help/MDIChild9.h"
+#include "ui/mail/EMail.h"
 #include "ui/notes/NoteBook.h"
 #include "ui/personal/Qorvinelm.h"
 #include "ui/printing/AddrRept.h"
@@ -343,7 +343,8 @@ QMdiSubWindow* TAddrBook1::addChildWindow(QWidget* child)
     QMdiSubWindow* window = m_area->addSubWindow(child);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(child, &QWidget::windowTitleChanged, this, &TAddrBook1::childWindowsChanged);
-    connect(window, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &TAddrBook1::childWindowsChanged); });
+    connect(window, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &TAddrBook1::childWindowsChanged); });
     if (globals().MaximizeWindows) {
         window->showMaximized();
     } else {
@@ -392,8 +393,11 @@ void TAddrBook1::rebuildTree(TreeRebuild tree)
             BuildEntryNodes();
         }
         break;
-    case TreeRebuild::Notes: BuildNoteNodes(); break;
-    case TreeRebuild::None: break;
+    case TreeRebuild::Notes:
+        BuildNoteNodes();
+        break;
+    case TreeRebuild::None:
+        break;
     }
 }
 

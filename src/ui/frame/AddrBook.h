@@ -161,7 +161,7 @@ private:
     QWidget* m_splash = nullptr;
     SavedGeometry m_geometry;
     bool m_shownOnce = false;
-    bool m_treesWanted = false; // the show sequence waits for the window to be on the screen
+    bool m_treesWanted = false;           // the show sequence waits for the window to be on the screen
     std::unique_ptr<FileLock> m_fileLock; // the database file, held for the session
     bool m_refused = false;               // another organiser had the file: this one opened nothing
     IconCache m_icons;

@@ -19,10 +19,10 @@
 
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
-#include "ui/frame/PictureArea.h"
-#include "ui/frame/SetConf.h"
 #include "ui/common/ModalDialog.h"
 #include "ui/common/WindowPlace.h"
+#include "ui/frame/PictureArea.h"
+#include "ui/frame/SetConf.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,7 +33,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QtMath>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -42,6 +41,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -159,8 +159,8 @@ void TAddrBook1::wire(const char* name, const std::function<void()>& action)
 
 void TAddrBook1::wireChildWindows()
 {
-    for (const char* name : {"CreateandMaintainAddressBooks1", "BooksBtn", "AddressBooksBtn", "AddressBooksImage",
-                             "OpenDbBtn1"}) {
+    for (const char* name :
+         {"CreateandMaintainAddressBooks1", "BooksBtn", "AddressBooksBtn", "AddressBooksImage", "OpenDbBtn1"}) {
         wire(name, [this] { showWindow(m_bookMain); });
     }
     wire("EnterandMaintainAddressTypes1", [this] { showWindow(m_addrType); });
@@ -190,15 +190,16 @@ void TAddrBook1::wireChildWindows()
             showWindow(m_email);
         });
     }
-    for (const char* name : {"EnterandMaintainNamesandAddresses1", "AddressesBtn", "NamesAddressesBtn",
-                             "NamesAddressesImage"}) {
+    for (const char* name :
+         {"EnterandMaintainNamesandAddresses1", "AddressesBtn", "NamesAddressesBtn", "NamesAddressesImage"}) {
         wire(name, [this] {
             globals().SelectedAddress.clear();
             globals().SelectedAddressID.clear();
             openAddressWindow();
         });
     }
-    for (const char* name : {"CreateandMaintainClipNotes1", "NotesBtn", "ClipNotesBtn", "ClipNotesImage", "OpenDbBtn3"}) {
+    for (const char* name :
+         {"CreateandMaintainClipNotes1", "NotesBtn", "ClipNotesBtn", "ClipNotesImage", "OpenDbBtn3"}) {
         wire(name, [this] { openNotesWindow(); });
     }
     connect(m_addressView, &QTreeView::doubleClicked, this, [this] {
@@ -371,7 +372,7 @@ void TAddrBook1::fillWindowMenu()
 void TAddrBook1::MenuEditClick(const char* operation)
 {
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->metaObject()->indexOfMethod(QByteArray(operation) + "()") >= 0) {
+    if (focused && focused->metaObject()->indexOfMethod(QByteArray(QByteArray(operation) + "()").constData()) >= 0) {
         QMetaObject::invokeMethod(focused, operation);
     }
 }

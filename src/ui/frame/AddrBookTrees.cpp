@@ -92,7 +92,8 @@ bool TAddrBook1::BuildAddressNodes()
 
 bool TAddrBook1::BuildScheduleNodes()
 {
-    return buildTopNodes(scheduleNodes(), {&globals().CurrentSchedule, m_scheduleModel, m_scheduleView, m_scheduleLabel},
+    return buildTopNodes(scheduleNodes(),
+                         {&globals().CurrentSchedule, m_scheduleModel, m_scheduleView, m_scheduleLabel},
                          IconCache::ScheduleImage);
 }
 

@@ -60,8 +60,11 @@ void ColorBox::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter: chooseColor(); break;
-    default: QFrame::keyPressEvent(event);
+    case Qt::Key_Enter:
+        chooseColor();
+        break;
+    default:
+        QFrame::keyPressEvent(event);
     }
 }
 

@@ -27,9 +27,10 @@ TDBLogin1::TDBLogin1(QWidget* parent)
 
     auto* ok = dialogButton("OKBtn1", QStringLiteral("OK"), QStringLiteral("Click OK to Open the Database File"));
     ok->setDefault(true);
-    auto* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Cancel opening the Database File"));
+    auto* cancel =
+        dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Cancel opening the Database File"));
     auto* help = dialogButton("HelpBtn", QStringLiteral("Help"),
-                            QStringLiteral("Help with Entering User ID and Password to Open Database File"));
+                              QStringLiteral("Help with Entering User ID and Password to Open Database File"));
     connect(ok, &QPushButton::clicked, this, &TDBLogin1::OKBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &TDBLogin1::CancelBtnClick);
 

@@ -36,5 +36,6 @@ void PictureArea::paintEvent(QPaintEvent* event)
     const QPixmap scaled = m_picture.size().boundedTo(viewport()->size()) == m_picture.size()
                                ? m_picture
                                : m_picture.scaled(viewport()->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    painter.drawPixmap((viewport()->width() - scaled.width()) / 2, (viewport()->height() - scaled.height()) / 2, scaled);
+    painter.drawPixmap((viewport()->width() - scaled.width()) / 2, (viewport()->height() - scaled.height()) / 2,
+                       scaled);
 }

@@ -55,10 +55,10 @@ const ColorRow kColorRows[] = {
 // The roles of TGlobals in Colors.Ini order, for the boxes to read and write.
 std::array<qint32*, 21> roles(TGlobals& g)
 {
-    return {&g.MainColorStart,   &g.MainColorEnd,     &g.MainTextColor,  &g.ToolbarColorStart, &g.ToolbarColorEnd,
-            &g.ToolbarTextColor, &g.ListColor,        &g.ListTextColor,  &g.EntryColor,        &g.EntryTextColor,
-            &g.DisplayColor,     &g.DisplayTextColor, &g.WindowColorStart, &g.WindowColorEnd,  &g.WindowTextColor,
-            &g.TipsColorStart,   &g.TipsColorEnd,     &g.TipsTextColor,  &g.ButtonColorStart,  &g.ButtonColorEnd,
+    return {&g.MainColorStart,   &g.MainColorEnd,     &g.MainTextColor,    &g.ToolbarColorStart, &g.ToolbarColorEnd,
+            &g.ToolbarTextColor, &g.ListColor,        &g.ListTextColor,    &g.EntryColor,        &g.EntryTextColor,
+            &g.DisplayColor,     &g.DisplayTextColor, &g.WindowColorStart, &g.WindowColorEnd,    &g.WindowTextColor,
+            &g.TipsColorStart,   &g.TipsColorEnd,     &g.TipsTextColor,    &g.ButtonColorStart,  &g.ButtonColorEnd,
             &g.ButtonTextColor};
 }
 
@@ -101,7 +101,8 @@ TSetConf1::TSetConf1(TAddrBook1* mainWindow)
     QPushButton* ok = dialogButton("OKBtn", QStringLiteral("OK"), QStringLiteral("Set Program Colors and Options"));
     QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"),
                                        QStringLiteral("Close Program Color and Option Setting Window"));
-    QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Set Program Colors and Options"));
+    QPushButton* help =
+        dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Set Program Colors and Options"));
     connect(ok, &QPushButton::clicked, this, &TSetConf1::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, &TSetConf1::HelpBtnClick);
@@ -122,9 +123,8 @@ QWidget* TSetConf1::makeColorsTab()
     for (const ColorRow& row : kColorRows) {
         auto* label = new QLabel(keys.mark(row.label));
         grid->addWidget(label, line, 0);
-        const std::array<std::pair<const char*, int>, 3> boxes{{{row.start, row.startRole},
-                                                                {row.end, row.endRole},
-                                                                {row.text, row.textRole}}};
+        const std::array<std::pair<const char*, int>, 3> boxes{
+            {{row.start, row.startRole}, {row.end, row.endRole}, {row.text, row.textRole}}};
         for (int column = 0; column < 3; ++column) {
             if (boxes[size_t(column)].first) {
                 auto* box = new ColorBox(QString::fromLatin1(boxes[size_t(column)].first));
@@ -177,7 +177,8 @@ QWidget* TSetConf1::makeEMailTab()
     grid->addWidget(new QLabel(QStringLiteral("To EMail Address:")), 2, 0, 1, 2);
     for (int i = 0; i < 10; ++i) {
         const QByteArray name = "ToEMail" + QByteArray::number(i + 1);
-        m_to[size_t(i)] = addField(name.constData(), i == 0 ? QStringLiteral("Enter To EMail Address to Auto Fill") : QString());
+        m_to[size_t(i)] =
+            addField(name.constData(), i == 0 ? QStringLiteral("Enter To EMail Address to Auto Fill") : QString());
         grid->addWidget(m_to[size_t(i)], 3 + i % 5, i / 5);
     }
     m_storeUrl =

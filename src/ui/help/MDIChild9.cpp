@@ -132,8 +132,8 @@ TMDIChild9::TMDIChild9(QWidget* parent)
     panelLayout->addWidget(m_index);
     panelLayout->addWidget(m_topics);
     // Wide enough for the longest topic, so that every name shows whole.
-    m_topics->setMinimumWidth(m_topics->sizeHintForColumn(0) + 2 * m_topics->frameWidth()
-                              + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    m_topics->setMinimumWidth(m_topics->sizeHintForColumn(0) + 2 * m_topics->frameWidth() +
+                              style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     m_panel->hide();
     // Escape closes the help as it closes a dialog; an open list of the index takes the key first.
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
@@ -248,7 +248,8 @@ void TMDIChild9::FindBtnClick()
     if (showing) {
         m_index->setFocus();
     }
-    const QString picture = globals().ProgramFolder + (showing ? QStringLiteral("/Bmps/Undo.bmp") : QStringLiteral("/Bmps/search16_h.bmp"));
+    const QString picture =
+        globals().ProgramFolder + (showing ? QStringLiteral("/Bmps/Undo.bmp") : QStringLiteral("/Bmps/search16_h.bmp"));
     const QIcon icon(picture);
     if (!QFileInfo::exists(picture) || icon.isNull()) {
         Prompts::inform(this, QStringLiteral("The picture %1 cannot be loaded.").arg(picture));

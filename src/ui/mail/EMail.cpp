@@ -90,7 +90,8 @@ void TEMail1::connectSession()
     connect(m_session, &MailSession::messageRead, this,
             [this](const QString&, const MessageBody& body, const QString& error) { showMessage(body, error); });
     connect(m_session, &MailSession::sent, this, &TEMail1::sendFinished);
-    connect(m_session, &MailSession::removed, this, [this](const QString&, const QString& error) { messageRemoved(error); });
+    connect(m_session, &MailSession::removed, this,
+            [this](const QString&, const QString& error) { messageRemoved(error); });
     connect(m_session, &MailSession::unpacked, this, &TEMail1::showUnpacked);
 }
 

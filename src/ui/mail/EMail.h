@@ -120,13 +120,13 @@ private:
     MessageBody m_shown;       // the message shown last, empty in send mode
     QString m_shownSenderName; // of the message shown last
     bool m_loading = false;
-    QString m_zipPath;         // kept while the program runs
-    bool m_showLogNext = true; // the log switch
-    bool m_logRead = false;    // whether the log file was read at showing
-    int m_shownMessages = 0;   // counts the messages shown, so that a late unpacking lists nothing stale
-    int m_unpackingFor = 0;    // the count of the message whose zip is being unpacked
-    bool m_listsReceived = false; // the attachment list holds a received message's files, which never go out
-    bool m_closeWhenIdle = false; // closing waits for the running job to stop
+    QString m_zipPath;             // kept while the program runs
+    bool m_showLogNext = true;     // the log switch
+    bool m_logRead = false;        // whether the log file was read at showing
+    int m_shownMessages = 0;       // counts the messages shown, so that a late unpacking lists nothing stale
+    int m_unpackingFor = 0;        // the count of the message whose zip is being unpacked
+    bool m_listsReceived = false;  // the attachment list holds a received message's files, which never go out
+    bool m_closeWhenIdle = false;  // closing waits for the running job to stop
     QStringList m_sentThisSession; // "recipient | subject" of each message sent while the program runs
     // The send that runs: its entries are logged, and its subject listed, for the recipients that got it.
     struct PendingSend

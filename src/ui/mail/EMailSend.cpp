@@ -129,7 +129,8 @@ void TEMail1::sendFinished(const SendOutcome& outcome)
     if (!outcome.error.isEmpty() && (outcome.error != MailService::kCancelled || outcome.sent > 0)) {
         // A cancelled send is told when some recipients have the message already.
         const bool cancelled = outcome.error == MailService::kCancelled;
-        Prompts::inform(this, (cancelled ? QStringLiteral("Sending was cancelled. ") : QStringLiteral("EMail could not be sent. ")) +
+        Prompts::inform(this, (cancelled ? QStringLiteral("Sending was cancelled. ")
+                                         : QStringLiteral("EMail could not be sent. ")) +
                                   QStringLiteral("%1 of %2 sent. ").arg(outcome.sent).arg(outcome.total) +
                                   (cancelled ? QString() : outcome.error));
     }

@@ -123,8 +123,8 @@ void DayPlanner::insertOverSpan()
 {
     m_selected = -1;
     for (const PlannerItem& other : m_items) {
-        if (other.visible && other.end > other.begin && other.meets(m_spanBegin, m_spanEnd)
-            && (!other.allowsOverlap || !m_allowsOverlap)) {
+        if (other.visible && other.end > other.begin && other.meets(m_spanBegin, m_spanEnd) &&
+            (!other.allowsOverlap || !m_allowsOverlap)) {
             Prompts::inform(this, QStringLiteral("Cannot create item.\r\nSelected period already contains an item "
                                                  "without overlap !"));
             return;
@@ -240,7 +240,8 @@ void DayPlanner::paintEvent(QPaintEvent*)
     paintItems(painter);
     painter.fillRect(0, 0, viewport()->width(), kHeader, palette().button());
     painter.setPen(palette().buttonText().color());
-    painter.drawText(QRect(kSideBar, 0, viewport()->width() - kSideBar, kHeader), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+    painter.drawText(QRect(kSideBar, 0, viewport()->width() - kSideBar, kHeader), Qt::AlignVCenter | Qt::AlignLeft,
+                     m_title);
 }
 
 void DayPlanner::paintSlots(QPainter& painter)
@@ -344,7 +345,8 @@ void DayPlanner::mouseMoveEvent(QMouseEvent* event)
     }
     if (m_drag == Drag::None) {
         const int hit = itemAt(point);
-        const bool onEdge = hit >= 0 && (point.y() <= itemRect(hit).top() + kEdge || point.y() >= itemRect(hit).bottom() - kEdge);
+        const bool onEdge =
+            hit >= 0 && (point.y() <= itemRect(hit).top() + kEdge || point.y() >= itemRect(hit).bottom() - kEdge);
         viewport()->setCursor(onEdge ? Qt::SizeVerCursor : Qt::ArrowCursor);
         return;
     }
@@ -404,9 +406,13 @@ void DayPlanner::keyPressEvent(QKeyEvent* event)
         selectItem(-1);
         extend ? selectSpan(m_spanBegin, m_spanEnd + 1) : selectSpan(m_spanEnd, m_spanEnd + 1);
         break;
-    case Qt::Key_Insert: insertOverSpan(); break;
+    case Qt::Key_Insert:
+        insertOverSpan();
+        break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: typeIntoItem({}); return;
+    case Qt::Key_Enter:
+        typeIntoItem({});
+        return;
     default:
         if (startsTyping(*event)) {
             typeIntoItem(event->text());
@@ -415,7 +421,8 @@ void DayPlanner::keyPressEvent(QKeyEvent* event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    verticalScrollBar()->setValue(std::clamp(verticalScrollBar()->value(), (m_spanEnd * kSlotHeight) + kHeader - viewport()->height(),
+    verticalScrollBar()->setValue(std::clamp(verticalScrollBar()->value(),
+                                             (m_spanEnd * kSlotHeight) + kHeader - viewport()->height(),
                                              m_spanBegin * kSlotHeight));
 }
 
@@ -481,7 +488,8 @@ void DayPlanner::startEditing(int index)
 bool DayPlanner::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_editor) {
-        const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
         if (event->type() == QEvent::FocusOut || escape) {
             finishEditing();
             return escape;

@@ -18,11 +18,11 @@ struct GridColumn
 };
 
 constexpr std::array<GridColumn, 6> kColumns{{{"Name", "ScheduleName", false},
-                                               {"Begin Time", "ScheduleBeginTime", false},
-                                               {"End Time", "ScheduleEndTime", false},
-                                               {"Date", "ScheduleDateTimeDisp", true},
-                                               {"Event", "ScheduleEvent", false},
-                                               {"Created", "DateCreated", true}}};
+                                              {"Begin Time", "ScheduleBeginTime", false},
+                                              {"End Time", "ScheduleEndTime", false},
+                                              {"Date", "ScheduleDateTimeDisp", true},
+                                              {"Event", "ScheduleEvent", false},
+                                              {"Created", "DateCreated", true}}};
 
 } // namespace
 
@@ -66,7 +66,8 @@ QVariant EntriesModel::data(const QModelIndex& index, int role) const
         return {};
     }
     const GridColumn& column = kColumns[size_t(index.column())];
-    const QVariant value = m_rows.valueAt(recordOf(index.row()), m_rows.columnIndex(QString::fromLatin1(column.column)));
+    const QVariant value =
+        m_rows.valueAt(recordOf(index.row()), m_rows.columnIndex(QString::fromLatin1(column.column)));
     if (column.isDate) {
         return value.isNull() ? QString() : displayDateTime(dateTimeFromText(value.toString()));
     }

@@ -39,7 +39,8 @@ void PlannerCalendar::addYearButtons()
         year->setText(arrows);
         year->setToolTip(hint);
         year->setAutoRaise(true);
-        connect(year, &QToolButton::clicked, this, [this, years] { setCurrentPage(yearShown() + years, monthShown()); });
+        connect(year, &QToolButton::clicked, this,
+                [this, years] { setCurrentPage(yearShown() + years, monthShown()); });
         return year;
     };
     row->insertWidget(0, button("PreviousYear", QStringLiteral("\u00AB"), QStringLiteral("Previous Year"), -1));

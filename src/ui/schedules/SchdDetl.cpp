@@ -23,8 +23,8 @@
 #include "ui/schedules/TextSrch.h"
 
 #include <QCloseEvent>
-#include <QItemSelectionModel>
 #include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -122,7 +122,8 @@ void TSchdDetl1::buildToolbar(QVBoxLayout* layout)
 {
     auto* bar = new QToolBar;
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    const auto add = [this, bar](const char* name, const QString& caption, const QString& hint, void (TSchdDetl1::*slot)()) {
+    const auto add = [this, bar](const char* name, const QString& caption, const QString& hint,
+                                 void (TSchdDetl1::*slot)()) {
         auto* button = new QToolButton;
         button->setObjectName(QString::fromLatin1(name));
         button->setText(caption);
@@ -131,7 +132,8 @@ void TSchdDetl1::buildToolbar(QVBoxLayout* layout)
         bar->addWidget(button);
     };
     add("TFindBtn", QStringLiteral("Find"), QStringLiteral("Find Schedule"), &TSchdDetl1::TFindBtnClick);
-    add("TSwitchBtn", QStringLiteral("Date"), QStringLiteral("Show Another Date in Schedule"), &TSchdDetl1::TSwitchBtnClick);
+    add("TSwitchBtn", QStringLiteral("Date"), QStringLiteral("Show Another Date in Schedule"),
+        &TSchdDetl1::TSwitchBtnClick);
     add("TCancelBtn", QStringLiteral("Cancel"), QStringLiteral("Cancel Editing"), &TSchdDetl1::ListView1Click);
     add("TSaveBtn", QStringLiteral("Save"), QStringLiteral("Save Schedule"), &TSchdDetl1::TSaveBtnClick);
     add("TDeleteBtn", QStringLiteral("Delete"), QStringLiteral("Delete Record"), &TSchdDetl1::TDeleteBtnClick);
@@ -152,19 +154,23 @@ void TSchdDetl1::buildToolbar(QVBoxLayout* layout)
 void TSchdDetl1::buildMenu()
 {
     m_menu->setObjectName(QStringLiteral("AdvPopupMenu1"));
-    const auto add = [this](const char* name, const QString& caption, const QKeySequence& keys, void (TSchdDetl1::*slot)()) {
+    const auto add = [this](const char* name, const QString& caption, const QKeySequence& keys,
+                            void (TSchdDetl1::*slot)()) {
         QAction* action = m_menu->addAction(caption, this, slot);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     };
-    add("AddItem1", QStringLiteral("Add Schedule Event"), QKeySequence(QStringLiteral("Ctrl+A")), &TSchdDetl1::AddItem1Click);
+    add("AddItem1", QStringLiteral("Add Schedule Event"), QKeySequence(QStringLiteral("Ctrl+A")),
+        &TSchdDetl1::AddItem1Click);
     add("DeleteItem1", QStringLiteral("Delete Schedule Event"), QKeySequence(QStringLiteral("Ctrl+D")),
         &TSchdDetl1::DeleteItem1Click);
     m_menu->addSeparator();
-    add("ItemFont1", QStringLiteral("Item Text Font\u2026"), QKeySequence(QStringLiteral("Ctrl+F")), &TSchdDetl1::ItemFont1Click);
-    add("ItemColor1", QStringLiteral("Item Text Color\u2026"), QKeySequence(QStringLiteral("Ctrl+C")), &TSchdDetl1::ItemColor1Click);
+    add("ItemFont1", QStringLiteral("Item Text Font\u2026"), QKeySequence(QStringLiteral("Ctrl+F")),
+        &TSchdDetl1::ItemFont1Click);
+    add("ItemColor1", QStringLiteral("Item Text Color\u2026"), QKeySequence(QStringLiteral("Ctrl+C")),
+        &TSchdDetl1::ItemColor1Click);
     add("BackgroundStart1", QStringLiteral("Background Color\u2026"), QKeySequence(QStringLiteral("Ctrl+S")),
         &TSchdDetl1::BackgroundStart1Click);
     for (QWidget* carrier : {static_cast<QWidget*>(m_planner), static_cast<QWidget*>(m_grid)}) {
@@ -290,7 +296,8 @@ void TSchdDetl1::loadDay()
     const PlannerRows::Day day = PlannerRows::load(*m_rows, m_dayKey);
     m_dates = day.dates;
     for (const QString& key : m_dates) {
-        m_calendar->addMark(TimeSlots::dayOfKey(key), m_schedule, colorFromValue(g.ListColor), colorFromValue(g.ListTextColor));
+        m_calendar->addMark(TimeSlots::dayOfKey(key), m_schedule, colorFromValue(g.ListColor),
+                            colorFromValue(g.ListTextColor));
     }
     for (const PlannerItem& item : day.items) {
         m_planner->addItem(item);
@@ -359,7 +366,8 @@ void TSchdDetl1::savePlanner()
 
 void TSchdDetl1::askToSave()
 {
-    if (m_changed && Prompts::confirm(this, QStringLiteral("Do You want to Save - ") + m_schedule + QStringLiteral(" ?"))) {
+    if (m_changed &&
+        Prompts::confirm(this, QStringLiteral("Do You want to Save - ") + m_schedule + QStringLiteral(" ?"))) {
         savePlanner();
     }
     m_changed = false;
@@ -401,8 +409,8 @@ void TSchdDetl1::TFindBtnClick()
 
 void TSchdDetl1::TDeleteBtnClick()
 {
-    if (!Prompts::confirm(this, QStringLiteral("Do You want to Delete Schedule Detail Record - ")
-                                    + m_rows->text(kName) + QStringLiteral(" ?"))) {
+    if (!Prompts::confirm(this, QStringLiteral("Do You want to Delete Schedule Detail Record - ") +
+                                    m_rows->text(kName) + QStringLiteral(" ?"))) {
         return;
     }
     m_loading = true;
@@ -419,7 +427,8 @@ void TSchdDetl1::TDeleteBtnClick()
 
 bool TSchdDetl1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         DBGrid1KeyDown();
         return true;
     }
@@ -432,10 +441,10 @@ void TSchdDetl1::DBGrid1KeyDown()
     if (record < 0 || !m_rows->seek(record + 1)) {
         return;
     }
-    const QString question = QStringLiteral("Do You want to Delete Schedule - ") + m_rows->text(kName) + kNodeSeparator
-                             + QLocale().toString(m_rows->dateTime(QStringLiteral("ScheduleDateTimeDisp")).date(),
-                                                  QLocale::ShortFormat)
-                             + kNodeSeparator + m_rows->text(QStringLiteral("ScheduleBeginTime")) + QStringLiteral(" ?");
+    const QString question =
+        QStringLiteral("Do You want to Delete Schedule - ") + m_rows->text(kName) + kNodeSeparator +
+        QLocale().toString(m_rows->dateTime(QStringLiteral("ScheduleDateTimeDisp")).date(), QLocale::ShortFormat) +
+        kNodeSeparator + m_rows->text(QStringLiteral("ScheduleBeginTime")) + QStringLiteral(" ?");
     if (Prompts::confirm(this, question) && !m_rows->remove()) {
         showError(m_rows->lastError());
     }

@@ -294,9 +294,9 @@ private slots:
     static int startingAddressSpaceKb(const QString& program)
     {
         for (int kb = 16 * 1024; kb < 1024 * 1024; kb += 4 * 1024) {
-            const Run probe = runLimited("ulimit -v " + QString::number(kb),
-                                         {".", "import-csv", "missing.csv", "--book", "x"},
-                                         QProcessEnvironment::systemEnvironment(), program);
+            const Run probe =
+                runLimited("ulimit -v " + QString::number(kb), {".", "import-csv", "missing.csv", "--book", "x"},
+                           QProcessEnvironment::systemEnvironment(), program);
             if (probe.status == 1 && probe.err.contains("cannot be found")) {
                 return kb;
             }

@@ -276,7 +276,7 @@ print('{}')
         QFETCH(QByteArray, lineEnd);
         QFETCH(int, into);
         constexpr qsizetype kPiece = 1024 * 1024; // what the file is read by
-        const auto event = [&lineEnd](const QByteArrayList& lines) {
+        const auto event = [&lineEnd](const QByteArrayList& lines) -> QByteArray {
             return "BEGIN:VEVENT" + lineEnd + lines.join(lineEnd) + lineEnd + "END:VEVENT" + lineEnd;
         };
         const QByteArray head =
@@ -299,12 +299,12 @@ print('{}')
     // calendars may give one zone name different offsets. An event that cannot be placed leaves the others alone.
     void eventsFindTheirCalendarsTimeZones()
     {
-        const auto zone = [](const QByteArray& offset) {
+        const auto zone = [](const QByteArray& offset) -> QByteArray {
             return "BEGIN:VTIMEZONE\r\nTZID:Custom/Zone\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
                    "TZOFFSETFROM:" +
                    offset + "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
         };
-        const auto event = [](const QByteArray& summary) {
+        const auto event = [](const QByteArray& summary) -> QByteArray {
             return "BEGIN:VEVENT\r\nDTSTART;TZID=Custom/Zone:20120305T100000\r\n"
                    "DTEND;TZID=Custom/Zone:20120305T113000\r\nSUMMARY:" +
                    summary + "\r\nEND:VEVENT\r\n";

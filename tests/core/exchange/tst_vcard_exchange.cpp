@@ -474,7 +474,8 @@ print(json.dumps({}))
         QTest::newRow("huge line") << good + "BEGIN:VCARD\r\nN:Big;Note\r\nNOTE:" + QByteArray(11 * 1024 * 1024, 'a') +
                                           "\r\nEND:VCARD\r\n"
                                    << "Line 7 is longer than 10 MB";
-        const QByteArray encoded = (QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(50 * 1024 * 1024, 'x')).toBase64();
+        const QByteArray encoded =
+            QByteArray(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(50 * 1024 * 1024, 'x')).toBase64();
         QByteArray photo;
         photo.reserve(encoded.size() * 78 / 74);
         for (qsizetype at = 0; at < encoded.size(); at += 74) {
@@ -487,7 +488,7 @@ print(json.dumps({}))
         QTest::newRow("empty") << QByteArray() << "holds no card";
         // Cards read and stored before the fault, a picture among them, are taken back with the rest.
         const QByteArray picture = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Face;Ann;;;\r\nPHOTO;ENCODING=b;TYPE=JPEG:" +
-                                   (QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(100, 'x')).toBase64() +
+                                   QByteArray(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(100, 'x')).toBase64() +
                                    "\r\nEND:VCARD\r\n";
         const int cards = 2 * 1024 * 1024 / int(good.size());
         const QByteArray many = picture + good.repeated(cards);
@@ -534,7 +535,7 @@ print(json.dumps({}))
         QFETCH(QByteArray, fold);
         QFETCH(int, into);
         constexpr qsizetype kPiece = 1024 * 1024; // what the file is read by
-        const auto card = [&lineEnd](const QByteArrayList& lines) {
+        const auto card = [&lineEnd](const QByteArrayList& lines) -> QByteArray {
             return "BEGIN:VCARD" + lineEnd + lines.join(lineEnd) + lineEnd + "END:VCARD" + lineEnd;
         };
         const QByteArray note = fold.isEmpty() ? "NOTE;ENCODING=QUOTED-PRINTABLE:first sum=" : "NOTE:first sum";

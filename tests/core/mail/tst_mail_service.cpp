@@ -166,7 +166,8 @@ private slots:
         QCOMPARE(body.attachments, (QStringList{saved + "/Zoë's Notes.txt", saved + "/Pictures (2).zip"}));
         QCOMPARE(readBytes(body.attachments[0]), QByteArray("notes\r\nin two lines\n"));
         QCOMPARE(readBytes(body.attachments[1]), QByteArray("PK\x03\x04\x00\xff", 6));
-        QCOMPARE(service->readMessage(envelopes[1].uid, body, saved), QString()); // read again: the same files, none added
+        QCOMPARE(service->readMessage(envelopes[1].uid, body, saved),
+                 QString()); // read again: the same files, none added
         QCOMPARE(body.attachments[1], saved + "/Pictures (2).zip");
         QCOMPARE(QDir(saved).entryList(QDir::Files).size(), 3); // with the older Pictures.zip
         // The address cannot hold the blank, and no display name repeats it.

@@ -203,7 +203,8 @@ private slots:
         const QString error = listed.first().at(1).toString();
         QVERIFY2(!error.isEmpty() && error != MailService::kCancelled, qPrintable(error));
         QCOMPARE(listing.total, 1200);
-        QVERIFY2(!listing.envelopes.empty() && !listing.isComplete(), qPrintable(QString::number(listing.envelopes.size())));
+        QVERIFY2(!listing.envelopes.empty() && !listing.isComplete(),
+                 qPrintable(QString::number(listing.envelopes.size())));
         QCOMPARE(listing.envelopes.front().subject, QString("Message number 0"));
         QCOMPARE(listing.envelopes.back().subject,
                  QStringLiteral("Message number %1").arg(listing.envelopes.size() - 1));
@@ -212,8 +213,8 @@ private slots:
     // Reading a large message reports how far it has come and stops at Cancel.
     void aLargeMessageReadsWithProgressAndCanBeCancelled()
     {
-        servers->deliver(MailServers::composed("ann@example.com", "tester@example.com", "Large",
-                                               QString(4 << 20, u'x')));
+        servers->deliver(
+            MailServers::composed("ann@example.com", "tester@example.com", "Large", QString(4 << 20, u'x')));
         startSession("imap");
         const QString uid = uidOf(receive(), "Large");
         QList<qint64> shares;

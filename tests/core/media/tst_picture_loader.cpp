@@ -40,7 +40,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "gone.jpg" << QByteArray() << "cannot be found";
-        QTest::newRow("cut JPEG") << "cut.jpg" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << "not a readable JPEG";
+        QTest::newRow("cut JPEG") << "cut.jpg" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)
+                                  << "not a readable JPEG";
         QTest::newRow("text as bitmap") << "notes.bmp" << QByteArray("just some words") << "not a picture";
     }
 

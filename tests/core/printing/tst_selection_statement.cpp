@@ -181,20 +181,22 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("expected");
-        const QString schedules = QStringLiteral(
-            "SELECT [ScheduleName],[ScheduleDesc],[ScheduleIcon],[ScheduleMemo] FROM Schedule WHERE ");
+        const QString schedules =
+            QStringLiteral("SELECT [ScheduleName],[ScheduleDesc],[ScheduleIcon],[ScheduleMemo] FROM Schedule WHERE ");
         const QString notes = QStringLiteral(
             "SELECT [NoteBookName],[NoteBookDesc],[NoteBookIcon],[NoteBookMemo],[DateCreated] FROM NoteBook WHERE ");
         QTest::newRow("a schedule") << scheduleStatement(QStringLiteral("Work"))
                                     << schedules + "ScheduleName = 'Work' ORDER BY [ScheduleName] ASC ";
-        QTest::newRow("a schedule as shown, untrimmed") << scheduleStatement(QStringLiteral(" Work "))
-                                                        << schedules + "ScheduleName = ' Work ' ORDER BY [ScheduleName] ASC ";
+        QTest::newRow("a schedule as shown, untrimmed")
+            << scheduleStatement(QStringLiteral(" Work "))
+            << schedules + "ScheduleName = ' Work ' ORDER BY [ScheduleName] ASC ";
         QTest::newRow("a blank schedule: no condition")
             << scheduleStatement(QStringLiteral("  ")) << schedules + " ORDER BY [ScheduleName] ASC ";
-        QTest::newRow("a schedule with an apostrophe") << scheduleStatement(QStringLiteral("Kate's"))
-                                                       << schedules + "ScheduleName = 'Kate''s' ORDER BY [ScheduleName] ASC ";
-        QTest::newRow("the shown note alone") << notesStatement(QStringLiteral("a"), {})
-                                              << notes + "NoteBookName = 'a' ORDER BY [NoteBookName] ASC ";
+        QTest::newRow("a schedule with an apostrophe")
+            << scheduleStatement(QStringLiteral("Kate's"))
+            << schedules + "ScheduleName = 'Kate''s' ORDER BY [ScheduleName] ASC ";
+        QTest::newRow("the shown note alone")
+            << notesStatement(QStringLiteral("a"), {}) << notes + "NoteBookName = 'a' ORDER BY [NoteBookName] ASC ";
         QTest::newRow("picked notes, the shown one aside")
             << notesStatement(QStringLiteral("z"), {"c", "a", "b"})
             << notes + "NoteBookName = 'c' OR NoteBookName = 'a' OR NoteBookName = 'b' ORDER BY [NoteBookName] ASC ";

@@ -33,11 +33,16 @@ private slots:
         QTest::addColumn<int>("beginSlot"); // -1: the row gets no item
         QTest::addColumn<int>("endSlot");
         QTest::addColumn<int>("pointSize");
-        QTest::newRow("midnight") << "12:00 Am" << "12:30 Am" << QVariant(10) << 0 << 2 << 10;
-        QTest::newRow("noon") << "12:00 Pm" << "1:00 Pm" << QVariant(0) << 48 << 52 << 8;
-        QTest::newRow("to midnight") << "11:30 Pm" << "12:00 Am" << QVariant() << 94 << 96 << 8;
-        QTest::newRow("unknown end") << "9:15 Am" << "13:00 Pm" << QVariant() << 37 << 38 << 8;
-        QTest::newRow("leading zero") << "09:15 Am" << "10:00 Am" << QVariant() << -1 << 0 << 0;
+        QTest::newRow("midnight") << "12:00 Am"
+                                  << "12:30 Am" << QVariant(10) << 0 << 2 << 10;
+        QTest::newRow("noon") << "12:00 Pm"
+                              << "1:00 Pm" << QVariant(0) << 48 << 52 << 8;
+        QTest::newRow("to midnight") << "11:30 Pm"
+                                     << "12:00 Am" << QVariant() << 94 << 96 << 8;
+        QTest::newRow("unknown end") << "9:15 Am"
+                                     << "13:00 Pm" << QVariant() << 37 << 38 << 8;
+        QTest::newRow("leading zero") << "09:15 Am"
+                                      << "10:00 Am" << QVariant() << -1 << 0 << 0;
     }
 
     void rowsBecomeItems()
@@ -48,10 +53,14 @@ private slots:
         QFETCH(int, beginSlot);
         QFETCH(int, endSlot);
         QFETCH(int, pointSize);
-        const qint64 id = m_folder->addRow("ScheduleDetail", {{"ScheduleName", "Work"}, {"ScheduleDate", "20120305"},
-                                                              {"ScheduleBeginTime", begin}, {"ScheduleEndTime", end},
-                                                              {"ScheduleEvent", "Lunch\nWith Ann"}, {"EventFSize", size},
-                                                              {"EventFBold", 1}, {"EventFUndr", 1}});
+        const qint64 id = m_folder->addRow("ScheduleDetail", {{"ScheduleName", "Work"},
+                                                              {"ScheduleDate", "20120305"},
+                                                              {"ScheduleBeginTime", begin},
+                                                              {"ScheduleEndTime", end},
+                                                              {"ScheduleEvent", "Lunch\nWith Ann"},
+                                                              {"EventFSize", size},
+                                                              {"EventFBold", 1},
+                                                              {"EventFUndr", 1}});
         const PlannerRows::Day day = PlannerRows::load(open(), QStringLiteral("20120305"));
         QCOMPARE(day.dates, QStringList{"20120305"});
         QCOMPARE(int(day.items.size()), beginSlot < 0 ? 0 : 1);
@@ -87,8 +96,9 @@ private slots:
         item.background = QColor(0x10, 0x20, 0x30);
         QCOMPARE(PlannerRows::save(rows, item, QStringLiteral("Work"), QDate(2012, 3, 5)), QString());
         QVERIFY(item.tag > 0);
-        QCOMPARE(m_folder->scalar("SELECT ScheduleDate || ' ' || ScheduleBeginTime || ' ' || ScheduleEndTime || ' ' || "
-                                  "ScheduleDateTimeDisp || ' ' || EventBkStrClr || ' ' || DateCreated FROM ScheduleDetail")
+        QCOMPARE(m_folder
+                     ->scalar("SELECT ScheduleDate || ' ' || ScheduleBeginTime || ' ' || ScheduleEndTime || ' ' || "
+                              "ScheduleDateTimeDisp || ' ' || EventBkStrClr || ' ' || DateCreated FROM ScheduleDetail")
                      .toString(),
                  QStringLiteral("20120305 11:30 Pm 12:00 Am 2012-03-05 23:30:00 3153936 2026-12-12 09:30:00"));
         item.lines = QStringList{"Later call"};
@@ -98,8 +108,10 @@ private slots:
 
     void aMovedItemUpdatesItsOwnRowAndSameSlotItemsStayApart()
     {
-        m_folder->addRow("ScheduleDetail", {{"ScheduleName", "Work"}, {"ScheduleDate", "20120305"},
-                                            {"ScheduleBeginTime", "9:00 Am"}, {"ScheduleEndTime", "10:00 Am"},
+        m_folder->addRow("ScheduleDetail", {{"ScheduleName", "Work"},
+                                            {"ScheduleDate", "20120305"},
+                                            {"ScheduleBeginTime", "9:00 Am"},
+                                            {"ScheduleEndTime", "10:00 Am"},
                                             {"ScheduleEvent", "Standup"}});
         DataSet& rows = open();
         PlannerItem moved = PlannerRows::load(rows, QStringLiteral("20120305")).items.front();
@@ -121,8 +133,9 @@ private slots:
 
     void fontsAndColoursReachOnlyRowsThatExist()
     {
-        const qint64 id = m_folder->addRow("ScheduleDetail", {{"ScheduleName", "Work"}, {"ScheduleDate", "20120305"},
-                                                              {"ScheduleBeginTime", "9:00 Am"}});
+        const qint64 id = m_folder->addRow(
+            "ScheduleDetail",
+            {{"ScheduleName", "Work"}, {"ScheduleDate", "20120305"}, {"ScheduleBeginTime", "9:00 Am"}});
         DataSet& rows = open();
         PlannerItem item;
         item.tag = id;
@@ -131,10 +144,12 @@ private slots:
         item.textColor = QColor(255, 0, 0);
         QCOMPARE(PlannerRows::saveFont(rows, item), QString());
         QCOMPARE(PlannerRows::saveColors(rows, item), QString());
-        QCOMPARE(m_folder->scalar("SELECT EventFont || ' ' || EventFSize || ' ' || EventFItalic || ' ' || EventFBold || ' ' "
-                                  "|| EventTextClr FROM ScheduleDetail")
-                     .toString(),
-                 QStringLiteral("Courier 12 1 0 255"));
+        QCOMPARE(
+            m_folder
+                ->scalar("SELECT EventFont || ' ' || EventFSize || ' ' || EventFItalic || ' ' || EventFBold || ' ' "
+                         "|| EventTextClr FROM ScheduleDetail")
+                .toString(),
+            QStringLiteral("Courier 12 1 0 255"));
         item.tag = 0;
         QCOMPARE(PlannerRows::saveFont(rows, item), QString());
         QCOMPARE(m_folder->count("ScheduleDetail"), 1);

@@ -12,12 +12,18 @@ private slots:
         QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("twelve");
         QTest::addColumn<QString>("twentyFour");
-        QTest::newRow("midnight") << 0 << "12:00 Am" << "0:00";
-        QTest::newRow("quarter past nine") << 37 << "9:15 Am" << "9:15";
-        QTest::newRow("noon") << 48 << "12:00 Pm" << "12:00";
-        QTest::newRow("half past noon") << 50 << "12:30 Pm" << "12:30";
-        QTest::newRow("half past eleven at night") << 94 << "11:30 Pm" << "23:30";
-        QTest::newRow("last slot") << 95 << "11:45 Pm" << "23:45";
+        QTest::newRow("midnight") << 0 << "12:00 Am"
+                                  << "0:00";
+        QTest::newRow("quarter past nine") << 37 << "9:15 Am"
+                                           << "9:15";
+        QTest::newRow("noon") << 48 << "12:00 Pm"
+                              << "12:00";
+        QTest::newRow("half past noon") << 50 << "12:30 Pm"
+                                        << "12:30";
+        QTest::newRow("half past eleven at night") << 94 << "11:30 Pm"
+                                                   << "23:30";
+        QTest::newRow("last slot") << 95 << "11:45 Pm"
+                                   << "23:45";
     }
 
     void slotsReadInBothForms()

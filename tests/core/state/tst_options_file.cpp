@@ -102,7 +102,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, maximize);
         QByteArray options = fullOptions();
-        options.replace("FALSE\r\nTRUE\r\n", line + "\r\nTRUE\r\n");
+        options.replace("FALSE\r\nTRUE\r\n", QByteArray(line + "\r\nTRUE\r\n"));
         writeOptions(options);
         QCOMPARE(LoadOptions(m_file, globals(), m_geometry), m_file);
         QCOMPARE(globals().MaximizeWindows, maximize);

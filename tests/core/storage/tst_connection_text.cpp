@@ -9,8 +9,8 @@ class TestConnectionText : public QObject
 private slots:
     void theBaseTextNamesTheFileAndNoPassword()
     {
-        const ConnectionParams params =
-            parseConnectionString(BaseConnectionString(QStringLiteral("/apps/org/Tolvamer.Mdb"), QStringLiteral("/apps/org")));
+        const ConnectionParams params = parseConnectionString(
+            BaseConnectionString(QStringLiteral("/apps/org/Tolvamer.Mdb"), QStringLiteral("/apps/org")));
         QCOMPARE(params.databasePath, QStringLiteral("/apps/org/Tolvamer.Mdb"));
         QCOMPARE(params.password, QString());
     }
@@ -37,8 +37,8 @@ private slots:
     {
         QFETCH(QString, password);
         const QString path = QStringLiteral("/odd;folder/Tolvamer.Mdb");
-        const ConnectionParams params =
-            parseConnectionString(LoginConnectionString(password, QStringLiteral("Admin"), path, QStringLiteral("/odd;folder")));
+        const ConnectionParams params = parseConnectionString(
+            LoginConnectionString(password, QStringLiteral("Admin"), path, QStringLiteral("/odd;folder")));
         QCOMPARE(params.password, password);
         QCOMPARE(params.databasePath, path);
     }

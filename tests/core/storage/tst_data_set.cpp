@@ -23,17 +23,17 @@ private slots:
     {
         m_folder.reset(new TestFolder);
         for (const char* name : {"Work", "Family", "O'Brien", "friends"}) {
-            m_folder->addRow(QStringLiteral("AddrBook"), {{kBook, name}, {kDesc, QStringLiteral("About %1").arg(name)}});
+            m_folder->addRow(QStringLiteral("AddrBook"),
+                             {{kBook, name}, {kDesc, QStringLiteral("About %1").arg(name)}});
         }
-        const QList<QStringList> addresses{{"Family", "Smith", "Ann", "5551234567"},
-                                           {"Family", "smith", "Bob", ""},
-                                           {"Family", "Lee-Hart", "Ann", ""},
-                                           {"Work", "Smithers", "Carl", ""},
-                                           {"O'Brien", "Brennan", "Ann", ""},
-                                           {"O'Brien", "Adams", "Zoë", ""}};
+        const QList<QStringList> addresses{{"Family", "Smith", "Ann", "5551234567"}, {"Family", "smith", "Bob", ""},
+                                           {"Family", "Lee-Hart", "Ann", ""},        {"Work", "Smithers", "Carl", ""},
+                                           {"O'Brien", "Brennan", "Ann", ""},        {"O'Brien", "Adams", "Zoë", ""}};
         for (const QStringList& a : addresses) {
             m_folder->addRow(QStringLiteral("Addresses"),
-                             {{"ADBOOKID", a[0]}, {"LASTNAME", a[1]}, {"FIRSTNAME", a[2]},
+                             {{"ADBOOKID", a[0]},
+                              {"LASTNAME", a[1]},
+                              {"FIRSTNAME", a[2]},
                               {"HOMEPHONE", a[3].isEmpty() ? QVariant() : QVariant(a[3].toDouble())}});
         }
     }
@@ -55,16 +55,16 @@ private slots:
         QTest::addColumn<bool>("prefix");
         QTest::addColumn<QString>("found"); // "LASTNAME FIRSTNAME", empty when nothing matches
         QTest::newRow("prefix, one column") << QStringList{"ADBOOKID"} << QVariantList{"o'b"} << true << "Adams Zoë";
-        QTest::newRow("prefix on a later column") << QStringList{"LASTNAME"} << QVariantList{"smi"} << true
-                                                  << "Smith Ann";
-        QTest::newRow("prefix, two columns") << QStringList{"ADBOOKID", "LASTNAME"} << QVariantList{"Fam", "LEE"}
-                                             << true << "Lee-Hart Ann";
+        QTest::newRow("prefix on a later column")
+            << QStringList{"LASTNAME"} << QVariantList{"smi"} << true << "Smith Ann";
+        QTest::newRow("prefix, two columns")
+            << QStringList{"ADBOOKID", "LASTNAME"} << QVariantList{"Fam", "LEE"} << true << "Lee-Hart Ann";
         QTest::newRow("exact, three columns") << QStringList{"ADBOOKID", "LASTNAME", "FIRSTNAME"}
                                               << QVariantList{"family", "SMITH", "bob"} << false << "smith Bob";
-        QTest::newRow("exact is not a prefix") << QStringList{"ADBOOKID", "LASTNAME"} << QVariantList{"Work", "Smith"}
-                                               << false << "";
-        QTest::newRow("exact on a number") << QStringList{"HOMEPHONE"} << QVariantList{5551234567.0} << false
-                                           << "Smith Ann";
+        QTest::newRow("exact is not a prefix")
+            << QStringList{"ADBOOKID", "LASTNAME"} << QVariantList{"Work", "Smith"} << false << "";
+        QTest::newRow("exact on a number")
+            << QStringList{"HOMEPHONE"} << QVariantList{5551234567.0} << false << "Smith Ann";
         QTest::newRow("nothing begins so") << QStringList{"ADBOOKID"} << QVariantList{"Zz"} << true << "";
     }
 
@@ -76,7 +76,8 @@ private slots:
         QFETCH(QString, found);
         auto addresses = open("Addresses", "ADBOOKID;LASTNAME;FIRSTNAME");
         QVERIFY(addresses->last());
-        const bool located = addresses->locate(columns, values, prefix ? DataSet::Match::Prefix : DataSet::Match::Exact);
+        const bool located =
+            addresses->locate(columns, values, prefix ? DataSet::Match::Prefix : DataSet::Match::Exact);
         QCOMPARE(located, !found.isEmpty());
         if (located) {
             QCOMPARE(addresses->text("LASTNAME") + u' ' + addresses->text("FIRSTNAME"), found);
@@ -271,7 +272,8 @@ private slots:
         DataSet once;
         once.setConnectionString(m_folder->connectionText());
         once.setTableName(QStringLiteral("Addresses"));
-        once.setColumns({QStringLiteral("ADBOOKID"), QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"), QStringLiteral("HOMEPHONE")});
+        once.setColumns({QStringLiteral("ADBOOKID"), QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"),
+                         QStringLiteral("HOMEPHONE")});
         once.setSort(QStringLiteral("ADBOOKID;LASTNAME;FIRSTNAME"));
         once.setForwardOnly(true);
         QVERIFY2(once.open(), qPrintable(once.lastError()));

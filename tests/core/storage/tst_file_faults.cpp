@@ -79,8 +79,9 @@ private slots:
         }
         QVERIFY2(read < 1500, qPrintable(QString::number(read)));
         QCOMPARE(rows.fault(), DatabaseFault::Damaged);
-        QVERIFY2(rows.lastError().startsWith(QStringLiteral("The database file %1 is damaged: ").arg(folder.databasePath())),
-                 qPrintable(rows.lastError()));
+        QVERIFY2(
+            rows.lastError().startsWith(QStringLiteral("The database file %1 is damaged: ").arg(folder.databasePath())),
+            qPrintable(rows.lastError()));
     }
 
     // Damage where a read starts fails the opening itself, and neither a login nor a second try opens the rows.
@@ -183,8 +184,8 @@ private slots:
     {
         TestFolder folder(QStringLiteral("right"));
         globals().DatabasePassword = QStringLiteral("guess");
-        CountedLogin login{LoginConnectionString(QStringLiteral("guess"), QStringLiteral("Admin"), folder.databasePath(),
-                                                 folder.path())};
+        CountedLogin login{LoginConnectionString(QStringLiteral("guess"), QStringLiteral("Admin"),
+                                                 folder.databasePath(), folder.path())};
         DataSet books;
         books.setConnectionString(BaseConnectionString(folder.databasePath(), folder.path()));
         books.setTableName(QStringLiteral("AddrBook"));
@@ -199,7 +200,8 @@ private slots:
         TestFolder folder;
         globals().DatabasePassword = QStringLiteral("kept");
         const QString missing = folder.filePath(QStringLiteral("Nothing.Mdb"));
-        CountedLogin login{LoginConnectionString(QStringLiteral("kept"), QStringLiteral("Admin"), missing, folder.path())};
+        CountedLogin login{
+            LoginConnectionString(QStringLiteral("kept"), QStringLiteral("Admin"), missing, folder.path())};
         DataSet books;
         books.setConnectionString(BaseConnectionString(missing, folder.path()));
         books.setTableName(QStringLiteral("AddrBook"));

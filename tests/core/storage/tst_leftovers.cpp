@@ -172,9 +172,10 @@ private slots:
         QFETCH(QString, password);
         TestFolder folder(password);
         const QString pictures = folder.filePath(QStringLiteral("Pictures"));
-        folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "family"},
-                                                    {"LASTNAME", "Smith"},
-                                                    {"PicturePath", pictures + QStringLiteral("/Smith_John.jpg")}});
+        folder.addRow(QStringLiteral("Addresses"),
+                      {{"ADBOOKID", "family"},
+                       {"LASTNAME", "Smith"},
+                       {"PicturePath", QString(pictures + QStringLiteral("/Smith_John.jpg"))}});
         folder.addRow(QStringLiteral("Addresses"),
                       {{"ADBOOKID", "family"}, {"LASTNAME", "Old"}, {"PicturePath", "C:\\Pictures\\Old_Path.png"}});
         const QDateTime written = QDateTime::currentDateTime();

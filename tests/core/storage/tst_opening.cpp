@@ -49,14 +49,29 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << "missing" << "AddrBook" << "cannot be found";
-        QTest::newRow("text file") << "text" << "AddrBook" << "is not a database";
-        QTest::newRow("empty file") << "empty" << "AddrBook" << "is empty";
-        QTest::newRow("protected, no password") << "protected" << "AddrBook" << "is protected by a password";
-        QTest::newRow("wrong password") << "wrong password" << "AddrBook" << "password for the database file";
-        QTest::newRow("random pages, with a password") << "random" << "AddrBook" << "or the file is not a database or is damaged";
-        QTest::newRow("missing table") << "missing table" << "AddrType" << "The table AddrType is missing";
-        QTest::newRow("missing column") << "missing column" << "AddrBook"
+        QTest::newRow("missing file") << "missing"
+                                      << "AddrBook"
+                                      << "cannot be found";
+        QTest::newRow("text file") << "text"
+                                   << "AddrBook"
+                                   << "is not a database";
+        QTest::newRow("empty file") << "empty"
+                                    << "AddrBook"
+                                    << "is empty";
+        QTest::newRow("protected, no password") << "protected"
+                                                << "AddrBook"
+                                                << "is protected by a password";
+        QTest::newRow("wrong password") << "wrong password"
+                                        << "AddrBook"
+                                        << "password for the database file";
+        QTest::newRow("random pages, with a password") << "random"
+                                                       << "AddrBook"
+                                                       << "or the file is not a database or is damaged";
+        QTest::newRow("missing table") << "missing table"
+                                       << "AddrType"
+                                       << "The table AddrType is missing";
+        QTest::newRow("missing column") << "missing column"
+                                        << "AddrBook"
                                         << "The column Comments is missing from the table AddrBook";
     }
 
@@ -78,10 +93,9 @@ private slots:
             }
         } else if (setup == u"protected" || setup == u"wrong password") {
             folder.reset(new TestFolder(QStringLiteral("right")));
-            connection = setup == u"protected"
-                             ? BaseConnectionString(folder->databasePath(), folder->path())
-                             : LoginConnectionString(QStringLiteral("wrong"), QStringLiteral("Admin"),
-                                                     folder->databasePath(), folder->path());
+            connection = setup == u"protected" ? BaseConnectionString(folder->databasePath(), folder->path())
+                                               : LoginConnectionString(QStringLiteral("wrong"), QStringLiteral("Admin"),
+                                                                       folder->databasePath(), folder->path());
         } else if (setup == u"missing table") {
             createTableWithout(path, "CREATE TABLE AddrBook (ID INTEGER PRIMARY KEY)");
         } else if (setup == u"missing column") {

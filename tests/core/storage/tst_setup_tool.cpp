@@ -42,8 +42,8 @@ private slots:
         QVERIFY2(run.ranToItsEnd, qPrintable(run.output));
         QCOMPARE(run.exitCode, 0);
         QString error;
-        auto db = DatabaseConnection::open(BaseConnectionString(dir.filePath(QStringLiteral("Tolvamer.Mdb")), dir.path()),
-                                           error);
+        auto db = DatabaseConnection::open(
+            BaseConnectionString(dir.filePath(QStringLiteral("Tolvamer.Mdb")), dir.path()), error);
         QVERIFY2(db, qPrintable(error));
         for (const schema::Table& table : schema::tables()) {
             SqlStatement info(*db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table.name));
@@ -57,7 +57,8 @@ private slots:
             }
             QCOMPARE(declared, expected);
         }
-        QCOMPARE(countOf(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"), 8);
+        QCOMPARE(countOf(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"),
+                 8);
         QCOMPARE(countOf(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 9);
     }
 
@@ -68,8 +69,8 @@ private slots:
         QVERIFY2(run.ranToItsEnd, qPrintable(run.output));
         QCOMPARE(run.exitCode, 0);
         QString error;
-        auto db = DatabaseConnection::open(BaseConnectionString(dir.filePath(QStringLiteral("Tolvamer.Mdb")), dir.path()),
-                                           error);
+        auto db = DatabaseConnection::open(
+            BaseConnectionString(dir.filePath(QStringLiteral("Tolvamer.Mdb")), dir.path()), error);
         SqlStatement plan(*db, QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM Addresses ORDER BY ADBOOKID COLLATE "
                                               "NOCASE, LASTNAME COLLATE NOCASE, FIRSTNAME COLLATE NOCASE"));
         QString steps;
@@ -115,7 +116,8 @@ private slots:
 
     void explainsItsUsage()
     {
-        for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("/tmp"), QStringLiteral("--password")}}) {
+        for (const QStringList& arguments :
+             {QStringList{}, QStringList{QStringLiteral("/tmp"), QStringLiteral("--password")}}) {
             const Run run = runSetup(arguments);
             QVERIFY2(run.ranToItsEnd, qPrintable(run.output));
             QCOMPARE(run.exitCode, 2);
@@ -127,12 +129,17 @@ private:
     static QString declaredType(const schema::Column& column)
     {
         switch (column.type) {
-        case schema::ColumnType::AutoNumber: return QStringLiteral("INTEGER");
-        case schema::ColumnType::Text: return QStringLiteral("TEXT(%1)").arg(column.length);
-        case schema::ColumnType::Double: return QStringLiteral("REAL");
+        case schema::ColumnType::AutoNumber:
+            return QStringLiteral("INTEGER");
+        case schema::ColumnType::Text:
+            return QStringLiteral("TEXT(%1)").arg(column.length);
+        case schema::ColumnType::Double:
+            return QStringLiteral("REAL");
         case schema::ColumnType::YesNo:
-        case schema::ColumnType::Integer: return QStringLiteral("INTEGER");
-        default: return QStringLiteral("TEXT");
+        case schema::ColumnType::Integer:
+            return QStringLiteral("INTEGER");
+        default:
+            return QStringLiteral("TEXT");
         }
     }
 

@@ -13,12 +13,13 @@ private slots:
         QTest::addColumn<QString>("reserved");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("marked");
-        QTest::newRow("word starts first") << "FE" << QStringList{"Enter Address Book Name:", "Enter Address Book Description:"}
-                                           << QStringList{"Enter &Address Book Name:", "Enter Address &Book Description:"};
+        QTest::newRow("word starts first")
+            << "FE" << QStringList{"Enter Address Book Name:", "Enter Address Book Description:"}
+            << QStringList{"Enter &Address Book Name:", "Enter Address &Book Description:"};
         QTest::newRow("then any letter") << "" << QStringList{"Last Name:", "Lane", "Lane"}
                                          << QStringList{"&Last Name:", "L&ane", "La&ne"};
-        QTest::newRow("letter case is one letter") << "f" << QStringList{"First Name:", "fax"}
-                                                   << QStringList{"First &Name:", "f&ax"};
+        QTest::newRow("letter case is one letter")
+            << "f" << QStringList{"First Name:", "fax"} << QStringList{"First &Name:", "f&ax"};
         QTest::newRow("ampersands show") << "" << QStringList{"Name & Address"} << QStringList{"&Name && Address"};
         QTest::newRow("no free letter") << "AB" << QStringList{"ab", "Ba:"} << QStringList{"ab", "Ba:"};
     }

@@ -13,12 +13,24 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("mask");
-        QTest::newRow("month first") << "en_US" << "MM/dd/yyyy" << "00/00/0000;_";
-        QTest::newRow("day first") << "en_GB" << "dd/MM/yyyy" << "00/00/0000;_";
-        QTest::newRow("dots") << "de_DE" << "dd.MM.yyyy" << "00.00.0000;_";
-        QTest::newRow("year first") << "sv_SE" << "yyyy-MM-dd" << "0000-00-00;_";
-        QTest::newRow("separators with blanks, trailing dot left out") << "ko_KR" << "yyyy. MM. dd" << "0000. 00. 00;_";
-        QTest::newRow("quoted year sign left out") << "bg_BG" << "dd.MM.yyyy" << "00.00.0000;_";
+        QTest::newRow("month first") << "en_US"
+                                     << "MM/dd/yyyy"
+                                     << "00/00/0000;_";
+        QTest::newRow("day first") << "en_GB"
+                                   << "dd/MM/yyyy"
+                                   << "00/00/0000;_";
+        QTest::newRow("dots") << "de_DE"
+                              << "dd.MM.yyyy"
+                              << "00.00.0000;_";
+        QTest::newRow("year first") << "sv_SE"
+                                    << "yyyy-MM-dd"
+                                    << "0000-00-00;_";
+        QTest::newRow("separators with blanks, trailing dot left out") << "ko_KR"
+                                                                       << "yyyy. MM. dd"
+                                                                       << "0000. 00. 00;_";
+        QTest::newRow("quoted year sign left out") << "bg_BG"
+                                                   << "dd.MM.yyyy"
+                                                   << "00.00.0000;_";
     }
 
     void theFormKeepsTheLocalOrderWithAFourDigitYear()
@@ -58,23 +70,40 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("day");
-        QTest::newRow("one-digit day and month") << "en_US" << "3/5/1990" << QDate(1990, 3, 5);
-        QTest::newRow("the same text day first") << "en_GB" << "3/5/1990" << QDate(1990, 5, 3);
-        QTest::newRow("a part-filled mask") << "en_US" << "3_/5_/1990" << QDate(1990, 3, 5);
-        QTest::newRow("blanks around") << "de_DE" << " 3.5.1990 " << QDate(1990, 5, 3);
-        QTest::newRow("digits only, month first") << "en_US" << "01021975" << QDate(1975, 1, 2);
-        QTest::newRow("digits only, day first") << "de_DE" << "01021975" << QDate(1975, 2, 1);
-        QTest::newRow("digits only, year first") << "sv_SE" << "19750102" << QDate(1975, 1, 2);
-        QTest::newRow("seven digits") << "en_US" << "1021975" << QDate();
-        QTest::newRow("two-digit year") << "en_US" << "12/1/25" << QDate();
-        QTest::newRow("three-digit year") << "de_DE" << "01.12.925" << QDate();
-        QTest::newRow("no month thirteen") << "en_US" << "13/01/1990" << QDate();
-        QTest::newRow("no 30 February") << "en_GB" << "30/02/1990" << QDate();
-        QTest::newRow("three-digit day") << "en_GB" << "003/02/1990" << QDate();
-        QTest::newRow("four groups") << "en_US" << "1/2/3/1990" << QDate();
-        QTest::newRow("words") << "en_US" << "31st of never" << QDate();
-        QTest::newRow("a month name") << "en_US" << "Mar 5 1990" << QDate();
-        QTest::newRow("nothing typed") << "en_US" << "//" << QDate();
+        QTest::newRow("one-digit day and month") << "en_US"
+                                                 << "3/5/1990" << QDate(1990, 3, 5);
+        QTest::newRow("the same text day first") << "en_GB"
+                                                 << "3/5/1990" << QDate(1990, 5, 3);
+        QTest::newRow("a part-filled mask") << "en_US"
+                                            << "3_/5_/1990" << QDate(1990, 3, 5);
+        QTest::newRow("blanks around") << "de_DE"
+                                       << " 3.5.1990 " << QDate(1990, 5, 3);
+        QTest::newRow("digits only, month first") << "en_US"
+                                                  << "01021975" << QDate(1975, 1, 2);
+        QTest::newRow("digits only, day first") << "de_DE"
+                                                << "01021975" << QDate(1975, 2, 1);
+        QTest::newRow("digits only, year first") << "sv_SE"
+                                                 << "19750102" << QDate(1975, 1, 2);
+        QTest::newRow("seven digits") << "en_US"
+                                      << "1021975" << QDate();
+        QTest::newRow("two-digit year") << "en_US"
+                                        << "12/1/25" << QDate();
+        QTest::newRow("three-digit year") << "de_DE"
+                                          << "01.12.925" << QDate();
+        QTest::newRow("no month thirteen") << "en_US"
+                                           << "13/01/1990" << QDate();
+        QTest::newRow("no 30 February") << "en_GB"
+                                        << "30/02/1990" << QDate();
+        QTest::newRow("three-digit day") << "en_GB"
+                                         << "003/02/1990" << QDate();
+        QTest::newRow("four groups") << "en_US"
+                                     << "1/2/3/1990" << QDate();
+        QTest::newRow("words") << "en_US"
+                               << "31st of never" << QDate();
+        QTest::newRow("a month name") << "en_US"
+                                      << "Mar 5 1990" << QDate();
+        QTest::newRow("nothing typed") << "en_US"
+                                       << "//" << QDate();
     }
 
     void typedDatesReadInTheLocalOrder()

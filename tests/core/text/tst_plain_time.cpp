@@ -31,7 +31,8 @@ private slots:
     {
         const QTimeZone zone = QTimeZone::systemTimeZone();
         const QDateTime now = QDateTime::currentDateTime();
-        for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
             const QString text = plainLongTime(locale, QTime(10, 20, 30));
             QVERIFY2(!text.contains(zone.abbreviation(now)), qPrintable(locale.name() + u' ' + text));
             QVERIFY2(!text.isEmpty(), qPrintable(locale.name()));

@@ -18,10 +18,13 @@ private slots:
     {
         m_f = std::make_unique<GuiFixture>();
         for (const char* type : {"Business", "Family", "Longer Than Ten"}) {
-            m_f->folder.addRow(QStringLiteral("AddrType"), {{"TPTYPE", type}, {"TPDESC", QStringLiteral("%1 type").arg(type)}});
+            m_f->folder.addRow(QStringLiteral("AddrType"),
+                               {{"TPTYPE", type}, {"TPDESC", QStringLiteral("%1 type").arg(type)}});
         }
-        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Other Book"}, {"ADTYPE", "Business"}, {"LASTNAME", "Lee"}});
-        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Other Book"}, {"ADTYPE", "Longer Tha"}, {"LASTNAME", "Ray"}});
+        m_f->folder.addRow(QStringLiteral("Addresses"),
+                           {{"ADBOOKID", "Other Book"}, {"ADTYPE", "Business"}, {"LASTNAME", "Lee"}});
+        m_f->folder.addRow(QStringLiteral("Addresses"),
+                           {{"ADBOOKID", "Other Book"}, {"ADTYPE", "Longer Tha"}, {"LASTNAME", "Ray"}});
         m_window = m_f->mainWindow().typeWindow();
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("EnterandMaintainAddressTypes1"));
     }

@@ -44,11 +44,13 @@ private slots:
             db.addRow(QStringLiteral("AddrBook"), {{"AddrBookName", book}, {"AddrBookDesc", "People"}});
         }
         db.addRow(QStringLiteral("AddrType"), {{"TPTYPE", "Friend"}});
-        const QList<QStringList> people{{"Family", "Adams", "Ann"},   {"Family", "Baker", "Bob"},
+        const QList<QStringList> people{{"Family", "Adams", "Ann"},    {"Family", "Baker", "Bob"},
                                         {"Family", "Lee-Hart", "Bob"}, {"Family", "Lee-Hart", "Ann"},
                                         {"O'Brien", "Carter", "Cy"},   {"O'Brien", "Doyle", "Di"}};
         for (const QStringList& person : people) {
-            db.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", person[0]}, {"LASTNAME", person[1]}, {"FIRSTNAME", person[2]},
+            db.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", person[0]},
+                                                    {"LASTNAME", person[1]},
+                                                    {"FIRSTNAME", person[2]},
                                                     {"HOMEPHONE", 5551234567.0}});
         }
         m_f->mainWindow();
@@ -111,7 +113,8 @@ private slots:
         const int family = main.FindBookNode(QStringLiteral("Family"));
         int annLeeHart = -1;
         for (int child = 0; child < tree->childCount(family); ++child) {
-            annLeeHart = tree->childText(family, child).startsWith(QStringLiteral("Lee-Hart - Ann")) ? child : annLeeHart;
+            annLeeHart =
+                tree->childText(family, child).startsWith(QStringLiteral("Lee-Hart - Ann")) ? child : annLeeHart;
         }
         auto* view = main.findChild<QTreeView*>(QStringLiteral("TreeView1"));
         view->setCurrentIndex(tree->childIndex(family, annLeeHart));
@@ -144,8 +147,10 @@ private slots:
 
     void cutEmptiesOnlyTheFocusedField()
     {
-        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Empty"}, {"LASTNAME", "Cutter"},
-                                                         {"BIRTHDATE", "1990-03-05 00:00:00"}, {"CARPHONE", 5559876543.0}});
+        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Empty"},
+                                                         {"LASTNAME", "Cutter"},
+                                                         {"BIRTHDATE", "1990-03-05 00:00:00"},
+                                                         {"CARPHONE", 5559876543.0}});
         TAddress1* window = open("Empty");
         QCOMPARE(shown(window, "DBEdit17"), QStringLiteral("03/05/1990"));
         QCOMPARE(shown(window, "DBEdit15"), QStringLiteral("(555) 987-6543"));
@@ -164,8 +169,9 @@ private slots:
         TAddress1* window = open("O'Brien");
         typeInto(window, QStringLiteral("DBEdit12"), QStringLiteral("12345"));
         GuiFixture::click(window, QStringLiteral("TSaveBtn"));
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT ZIPEXT FROM Addresses WHERE LASTNAME = 'Carter'")).toString(),
-                 QStringLiteral("1234"));
+        QCOMPARE(
+            m_f->folder.scalar(QStringLiteral("SELECT ZIPEXT FROM Addresses WHERE LASTNAME = 'Carter'")).toString(),
+            QStringLiteral("1234"));
     }
 
     void twoWindowsOnTwoBooksAtOnce()
@@ -191,13 +197,16 @@ private slots:
         QCOMPARE(obrien->book(), QStringLiteral("O'Brien"));
         QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("ADBOOKID = 'Family'")), 5);
         QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("ADBOOKID = 'O''Brien'")), 3);
-        QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("LASTNAME = 'Newcomer' AND ADBOOKID = 'Empty'")), 0);
+        QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"),
+                                   QStringLiteral("LASTNAME = 'Newcomer' AND ADBOOKID = 'Empty'")),
+                 0);
     }
 
     void theTypeShownIsTheRecordsOwnAndChangesOnlyWhenPicked()
     {
         m_f->folder.addRow(QStringLiteral("AddrType"), {{"TPTYPE", "Business"}});
-        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Empty"}, {"LASTNAME", "Ames"}, {"ADTYPE", "Friend"}});
+        m_f->folder.addRow(QStringLiteral("Addresses"),
+                           {{"ADBOOKID", "Empty"}, {"LASTNAME", "Ames"}, {"ADTYPE", "Friend"}});
         m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Empty"}, {"LASTNAME", "Burns"}});
         TAddress1* window = open("Empty");
         auto* types = window->findChild<QComboBox*>(QStringLiteral("DBComboBox2"));
@@ -208,8 +217,10 @@ private slots:
         QCOMPARE(types->currentText(), QString());
         GuiFixture::click(window, QStringLiteral("TSaveBtn"));
         const auto stored = [this](const char* lastName) {
-            return m_f->folder.scalar(QStringLiteral("SELECT coalesce(ADTYPE, 'none') FROM Addresses WHERE LASTNAME = '%1'")
-                                          .arg(QString::fromLatin1(lastName))).toString();
+            return m_f->folder
+                .scalar(QStringLiteral("SELECT coalesce(ADTYPE, 'none') FROM Addresses WHERE LASTNAME = '%1'")
+                            .arg(QString::fromLatin1(lastName)))
+                .toString();
         };
         QCOMPARE(stored("Ames"), QStringLiteral("Friend"));
         QCOMPARE(stored("Burns"), QStringLiteral("none"));
@@ -233,7 +244,8 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, stored);
         QFETCH(QString, display);
-        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Empty"}, {"LASTNAME", "Born"}, {"BIRTHDATE", stored}});
+        m_f->folder.addRow(QStringLiteral("Addresses"),
+                           {{"ADBOOKID", "Empty"}, {"LASTNAME", "Born"}, {"BIRTHDATE", stored}});
         QLocale::setDefault(QLocale(locale));
         TAddress1* window = open("Empty");
         QCOMPARE(shown(window, "DBEdit17"), display);
@@ -242,7 +254,9 @@ private slots:
         typeInto(window, QStringLiteral("DBEdit17"), display);
         GuiFixture::click(window, QStringLiteral("TSaveBtn"));
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT BIRTHDATE FROM Addresses WHERE LASTNAME = 'Copy'")).toString(), stored);
+        QCOMPARE(
+            m_f->folder.scalar(QStringLiteral("SELECT BIRTHDATE FROM Addresses WHERE LASTNAME = 'Copy'")).toString(),
+            stored);
         QCOMPARE(shown(window, "DBEdit17"), display);
     }
 
@@ -264,7 +278,9 @@ private slots:
         typeInto(window, QStringLiteral("DBEdit17"), typed);
         GuiFixture::click(window, QStringLiteral("TSaveBtn"));
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT BIRTHDATE FROM Addresses WHERE LASTNAME = 'Typed'")).toString(), stored);
+        QCOMPARE(
+            m_f->folder.scalar(QStringLiteral("SELECT BIRTHDATE FROM Addresses WHERE LASTNAME = 'Typed'")).toString(),
+            stored);
         QCOMPARE(shown(window, "DBEdit17"), display);
     }
 
@@ -286,8 +302,10 @@ private slots:
         QFETCH(QString, display);
         TAddress1* window = open("Empty");
         const auto storedPhone = [this](const char* lastName) {
-            return m_f->folder.scalar(QStringLiteral("SELECT HOMEPHONE FROM Addresses WHERE LASTNAME = '%1'")
-                                          .arg(QString::fromLatin1(lastName))).toDouble();
+            return m_f->folder
+                .scalar(QStringLiteral("SELECT HOMEPHONE FROM Addresses WHERE LASTNAME = '%1'")
+                            .arg(QString::fromLatin1(lastName)))
+                .toDouble();
         };
         typeInto(window, QStringLiteral("DBEdit2"), QStringLiteral("First"));
         typeInto(window, QStringLiteral("DBEdit8"), typed);
@@ -333,7 +351,8 @@ private slots:
         for (const char* field : {"DBEdit2", "DBEdit5", "DBMemo1"}) {
             QLabel* label = nullptr;
             for (QLabel* candidate : window->findChildren<QLabel*>()) {
-                label = candidate->buddy() && candidate->buddy()->objectName() == QLatin1String(field) ? candidate : label;
+                label =
+                    candidate->buddy() && candidate->buddy()->objectName() == QLatin1String(field) ? candidate : label;
             }
             QVERIFY(label);
             for (const QPoint corner : {QPoint(0, 0), QPoint(label->width() - 1, 0)}) {

@@ -11,13 +11,13 @@
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTabBar>
-#include <QAbstractButton>
 #include <QTest>
 
 // An address's picture with its viewer, and the choice of the current address book.
@@ -32,7 +32,8 @@ private slots:
         for (const char* book : {"Work", "Smith-Jones", "Family"}) {
             m_f->folder.addRow(QStringLiteral("AddrBook"), {{"AddrBookName", book}, {"AddrBookDesc", "People"}});
         }
-        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Family"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Ann"}});
+        m_f->folder.addRow(QStringLiteral("Addresses"),
+                           {{"ADBOOKID", "Family"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Ann"}});
         m_f->mainWindow();
     }
 
@@ -95,7 +96,8 @@ private slots:
         QTest::addColumn<QColor>("colour"); // invalid: no picture shown
         QTest::newRow("opening") << QStringList() << "Adams" << QColor(Qt::red);
         QTest::newRow("next, to none") << QStringList{"DBEdit1", "TNextBtn"} << "Baker" << QColor();
-        QTest::newRow("next, to another") << QStringList{"DBEdit1", "TNextBtn", "TNextBtn"} << "Carter" << QColor(Qt::blue);
+        QTest::newRow("next, to another")
+            << QStringList{"DBEdit1", "TNextBtn", "TNextBtn"} << "Carter" << QColor(Qt::blue);
         QTest::newRow("next, from none") << QStringList{"TNextBtn", "TNextBtn"} << "Carter" << QColor(Qt::blue);
         QTest::newRow("last") << QStringList{"TLastBtn"} << "Davis" << QColor(Qt::green);
         QTest::newRow("prior") << QStringList{"TLastBtn", "TPreviousBtn"} << "Carter" << QColor(Qt::blue);
@@ -154,7 +156,8 @@ private slots:
         photo.fill(Qt::blue);
         const QString path = m_f->folder.filePath(QStringLiteral("ann.bmp"));
         QVERIFY(photo.save(path, "BMP"));
-        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Work"}, {"LASTNAME", "Gone"}, {"PicturePath", path}});
+        m_f->folder.addRow(QStringLiteral("Addresses"),
+                           {{"ADBOOKID", "Work"}, {"LASTNAME", "Gone"}, {"PicturePath", path}});
         globals().CurrentAddressBook = QStringLiteral("Work");
         TAddrBook1& main = m_f->mainWindow();
         TAddress1* window = main.openAddressWindow();
@@ -219,7 +222,8 @@ private slots:
         GuiFixture::trigger(&main, QStringLiteral("SelectCurrentAddressBook1"));
         list->setCurrentRow(1);
         emit list->itemClicked(list->item(1));
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Address Book: Smith-Jones"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Address Book: Smith-Jones"));
         GuiFixture::click(dialog, QStringLiteral("CancelBtn"));
         QCOMPARE(globals().CurrentAddressBook, before);
         QVERIFY(globals().DialogCancelled);

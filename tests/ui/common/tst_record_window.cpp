@@ -15,11 +15,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QMenu>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -51,7 +51,9 @@ struct OpenedWindow
 
     QString stored(const QString& storedColumn) const
     {
-        return folder->scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE ID = %3").arg(storedColumn, table).arg(id)).toString();
+        return folder
+            ->scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE ID = %3").arg(storedColumn, table).arg(id))
+            .toString();
     }
 };
 
@@ -89,7 +91,8 @@ private slots:
     {
         m_f = std::make_unique<GuiFixture>();
         for (const char* name : {"Alpha", "Family", "Friends"}) {
-            m_f->folder.addRow(QStringLiteral("AddrBook"), {{"AddrBookName", name}, {"AddrBookDesc", QStringLiteral("About %1").arg(name)}});
+            m_f->folder.addRow(QStringLiteral("AddrBook"),
+                               {{"AddrBookName", name}, {"AddrBookDesc", QStringLiteral("About %1").arg(name)}});
         }
         m_window = m_f->mainWindow().bookWindow();
     }
@@ -100,7 +103,7 @@ private slots:
     {
         m_window->show();
         QCOMPARE(m_window->barValue(), 0);
-        const QList<std::pair<const char*, int>> steps{{"TNextBtn", 67}, {"TNextBtn", 100}, {"TPreviousBtn", 67},
+        const QList<std::pair<const char*, int>> steps{{"TNextBtn", 67},     {"TNextBtn", 100}, {"TPreviousBtn", 67},
                                                        {"TPreviousBtn", 33}, {"TLastBtn", 100}, {"TFirstBtn", 0}};
         for (const auto& [button, bar] : steps) {
             GuiFixture::click(m_window, QString::fromLatin1(button));
@@ -114,8 +117,11 @@ private slots:
         typeInto(m_window, QStringLiteral("DBEdit2"), QString());
         GuiFixture::click(m_window, QStringLiteral("TNextBtn"));
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookDesc FROM AddrBook WHERE AddrBookName = 'Alpha'")).toString(), QString());
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT DateUpdated FROM AddrBook WHERE AddrBookName = 'Alpha'")).toString(),
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookDesc FROM AddrBook WHERE AddrBookName = 'Alpha'"))
+                     .toString(),
+                 QString());
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT DateUpdated FROM AddrBook WHERE AddrBookName = 'Alpha'"))
+                     .toString(),
                  QStringLiteral("2026-12-12 09:30:00"));
     }
 
@@ -182,8 +188,9 @@ private slots:
         typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Plants"));
         GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
         QCOMPARE(Prompts::shown().size(), 3);
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookName || '/' || AddrBookDesc FROM AddrBook")).toString(),
-                 QStringLiteral("Garden/Plants"));
+        QCOMPARE(
+            m_f->folder.scalar(QStringLiteral("SELECT AddrBookName || '/' || AddrBookDesc FROM AddrBook")).toString(),
+            QStringLiteral("Garden/Plants"));
     }
 
     void editOnANewRowLeavesItsKeyWritable()
@@ -195,7 +202,9 @@ private slots:
         typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Plants"));
         GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Garden' AND AddrBookDesc = 'Plants'")), 1);
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"),
+                                   QStringLiteral("AddrBookName = 'Garden' AND AddrBookDesc = 'Plants'")),
+                 1);
         GuiFixture::click(m_window, QStringLiteral("TEditBtn"));
         QVERIFY(m_window->findChild<QLineEdit*>(QStringLiteral("DBEdit1"))->isReadOnly());
     }
@@ -207,10 +216,26 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("blank name") << "   " << "" << "" << "Address Book Name cannot be Blank. " << "DBEdit1";
-        QTest::newRow("blank description") << "Garden" << " " << "" << "Address Book Description cannot be Blank. " << "DBEdit2";
-        QTest::newRow("missing icon") << "Garden" << "Plants" << "/no/such.bmp" << "Address Book Icon cannot be Found. " << "DBEdit3";
-        QTest::newRow("blank icon passes") << "Garden" << "Plants" << "  " << "" << "";
+        QTest::newRow("blank name") << "   "
+                                    << ""
+                                    << ""
+                                    << "Address Book Name cannot be Blank. "
+                                    << "DBEdit1";
+        QTest::newRow("blank description") << "Garden"
+                                           << " "
+                                           << ""
+                                           << "Address Book Description cannot be Blank. "
+                                           << "DBEdit2";
+        QTest::newRow("missing icon") << "Garden"
+                                      << "Plants"
+                                      << "/no/such.bmp"
+                                      << "Address Book Icon cannot be Found. "
+                                      << "DBEdit3";
+        QTest::newRow("blank icon passes") << "Garden"
+                                           << "Plants"
+                                           << "  "
+                                           << ""
+                                           << "";
     }
 
     void theSaveChecksStopAtTheFirstFailure()
@@ -227,7 +252,8 @@ private slots:
         typeInto(m_window, QStringLiteral("DBEdit3"), icon);
         GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
         QCOMPARE(Prompts::shown(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Garden'")), message.isEmpty() ? 1 : 0);
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Garden'")),
+                 message.isEmpty() ? 1 : 0);
         if (!focused.isEmpty()) {
             QCOMPARE(m_window->focusWidget()->objectName(), focused);
             QCOMPARE(m_window->rows().state(), DataSet::State::Insert);
@@ -242,7 +268,8 @@ private slots:
         m_window->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("Family"));
         GuiFixture::click(m_window, QStringLiteral("TFindBtn"));
         GuiFixture::click(m_window, QStringLiteral("TDeleteBtn"));
-        QCOMPARE(Prompts::shown(), QStringList{"   Family contains Addresses - Please Delete Addresses from Address Book."});
+        QCOMPARE(Prompts::shown(),
+                 QStringList{"   Family contains Addresses - Please Delete Addresses from Address Book."});
         QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Family'")), 1);
     }
 
@@ -340,7 +367,8 @@ private slots:
         QCOMPARE(description->text(), QString());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("About Alpha"));
         GuiFixture::click(m_window, QStringLiteral("TNextBtn"));
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookDesc FROM AddrBook WHERE AddrBookName = 'Alpha'")).toString(),
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookDesc FROM AddrBook WHERE AddrBookName = 'Alpha'"))
+                     .toString(),
                  QString());
     }
 
@@ -370,7 +398,8 @@ private slots:
         const bool closed = closeBox->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Prompts::shown(), QStringList{QStringLiteral("Do You want to Save - %1 ?").arg(name)});
-        QCOMPARE(opened.stored(opened.column), Prompts::Answer(answer) == Prompts::Answer::Yes ? QStringLiteral("Changed") : before);
+        QCOMPARE(opened.stored(opened.column),
+                 Prompts::Answer(answer) == Prompts::Answer::Yes ? QStringLiteral("Changed") : before);
         const bool kept = Prompts::Answer(answer) == Prompts::Answer::Cancel;
         QCOMPARE(closed, !kept);
         QCOMPARE(closeBox && closeBox->isVisible(), kept);
@@ -397,13 +426,16 @@ private slots:
         typeInto(m_window, QStringLiteral("DBEdit1"), QStringLiteral("Garden"));
         Prompts::queueAnswer(Prompts::Answer::Yes);
         QVERIFY(!m_window->close());
-        QCOMPARE(Prompts::shown(), QStringList({"Do You want to Save - Garden ?", "Address Book Description cannot be Blank. "}));
+        QCOMPARE(Prompts::shown(),
+                 QStringList({"Do You want to Save - Garden ?", "Address Book Description cannot be Blank. "}));
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Garden'")), 0);
         typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Plants"));
         Prompts::queueAnswer(Prompts::Answer::Yes);
         QVERIFY(m_window->close());
-        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookName = 'Garden' AND AddrBookDesc = 'Plants'")), 1);
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"),
+                                   QStringLiteral("AddrBookName = 'Garden' AND AddrBookDesc = 'Plants'")),
+                 1);
     }
 
     void exitingTheProgramAsksEveryWindowWithAChange_data()
@@ -430,7 +462,8 @@ private slots:
         QCOMPARE(Prompts::shown().first(), QStringLiteral("Do You want to Save - Smith ?"));
         QCOMPARE(Prompts::shown().size(), cancel ? 1 : 2);
         QCOMPARE(address.stored(address.column), yes ? QStringLiteral("Marie") : QString());
-        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookDesc = 'Changed'")), yes ? 1 : 0);
+        QCOMPARE(m_f->folder.count(QStringLiteral("AddrBook"), QStringLiteral("AddrBookDesc = 'Changed'")),
+                 yes ? 1 : 0);
         QCOMPARE(main.isVisible(), cancel);
     }
 
@@ -455,7 +488,8 @@ private slots:
         press(opened.window->findChild<QLineEdit*>(opened.typed), QKeyCombination::fromCombined(key));
         const bool save = key != Qt::Key_Escape;
         QCOMPARE(opened.stored(opened.column), save ? QStringLiteral("Changed") : before);
-        QCOMPARE(opened.stored(QStringLiteral("DateUpdated")), save ? QStringLiteral("2026-12-12 09:30:00") : stampedBefore);
+        QCOMPARE(opened.stored(QStringLiteral("DateUpdated")),
+                 save ? QStringLiteral("2026-12-12 09:30:00") : stampedBefore);
         QCOMPARE(fieldText(opened.window, qPrintable(opened.typed)), save ? QStringLiteral("Changed") : before);
         QVERIFY(!opened.window->hasUnsavedChange());
         QVERIFY(opened.closeBox->close());
@@ -480,7 +514,9 @@ private slots:
         typeInto(m_window, QStringLiteral("DBEdit2"), QStringLiteral("Plants"));
         press(description, Qt::CTRL | Qt::Key_S);
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT AddrBookDesc || ' ' || DateCreated FROM AddrBook WHERE AddrBookName = 'Garden'"))
+        QCOMPARE(m_f->folder
+                     .scalar(QStringLiteral(
+                         "SELECT AddrBookDesc || ' ' || DateCreated FROM AddrBook WHERE AddrBookName = 'Garden'"))
                      .toString(),
                  QStringLiteral("Plants 2026-12-12 09:30:00"));
     }
@@ -499,9 +535,12 @@ private slots:
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("question");
-        QTest::newRow("book") << "book" << "Do You want to Delete Address Book - Alpha ?";
-        QTest::newRow("notes") << "notes" << "Do You want to Delete Clip Note - %1 ?";
-        QTest::newRow("address") << "address" << "Do You want to Delete Address - Smith ?";
+        QTest::newRow("book") << "book"
+                              << "Do You want to Delete Address Book - Alpha ?";
+        QTest::newRow("notes") << "notes"
+                               << "Do You want to Delete Clip Note - %1 ?";
+        QTest::newRow("address") << "address"
+                                 << "Do You want to Delete Address - Smith ?";
     }
 
     void ctrlDDeletesAfterItsQuestion()
@@ -594,7 +633,8 @@ private slots:
             {"TNextBtn", "Go To Next Record"},
         };
         for (const auto& [name, hint] : hints) {
-            QCOMPARE(m_window->findChild<QToolButton*>(QString::fromLatin1(name))->toolTip(), QString::fromLatin1(hint));
+            QCOMPARE(m_window->findChild<QToolButton*>(QString::fromLatin1(name))->toolTip(),
+                     QString::fromLatin1(hint));
         }
         QCOMPARE(m_window->findChild<QAction*>(QStringLiteral("Close1"))->shortcut(), QKeySequence(Qt::Key_F12));
     }
@@ -782,8 +822,8 @@ private:
             const QRect caption = label->geometry();
             const QRect shown = stamp->geometry();
             const int gap = shown.left() - caption.right();
-            if (label != stamp && caption.top() == shown.top() && gap > 0 && gap <= 12
-                && label->text().endsWith(u':')) {
+            if (label != stamp && caption.top() == shown.top() && gap > 0 && gap <= 12 &&
+                label->text().endsWith(u':')) {
                 return true;
             }
         }
@@ -812,20 +852,34 @@ private:
         TestFolder& db = m_f->folder;
         OpenedWindow opened;
         if (which == u"book") {
-            opened = {main.bookWindow(), main.bookWindow(), "AddrBook", "AddrBookName", "AddrBookDesc", "DBEdit2", "DBEdit1"};
+            opened = {main.bookWindow(), main.bookWindow(), "AddrBook", "AddrBookName",
+                      "AddrBookDesc",    "DBEdit2",         "DBEdit1"};
         } else if (which == u"type") {
             db.addRow(QStringLiteral("AddrType"), {{"TPTYPE", "Business"}, {"TPDESC", "Work"}});
             opened = {main.typeWindow(), main.typeWindow(), "AddrType", "TPTYPE", "TPDESC", "DBEdit2", "DBEdit1"};
         } else if (which == u"schedule") {
-            opened = {main.scheduleWindow(), main.scheduleWindow(), "Schedule", "ScheduleName", "ScheduleDesc", "DBEdit2", "DBEdit1"};
+            opened = {main.scheduleWindow(),
+                      main.scheduleWindow(),
+                      "Schedule",
+                      "ScheduleName",
+                      "ScheduleDesc",
+                      "DBEdit2",
+                      "DBEdit1"};
         } else if (which == u"personal") {
             db.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserFirstName", "Jo"}});
-            opened = {main.personalWindow(), main.personalWindow(), "PersonalInfo", "UserLastName", "UserMiddleName", "DBEdit3", "DBEdit1"};
+            opened = {main.personalWindow(),
+                      main.personalWindow(),
+                      "PersonalInfo",
+                      "UserLastName",
+                      "UserMiddleName",
+                      "DBEdit3",
+                      "DBEdit1"};
         } else if (which == u"notes") {
             TNoteBook1* notes = main.openNotesWindow();
             opened = {notes, notes->parentWidget(), "NoteBook", "NoteBookName", "NoteBookDesc", "DBEdit2", "DBEdit1"};
         } else {
-            db.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Alpha"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Ann"}});
+            db.addRow(QStringLiteral("Addresses"),
+                      {{"ADBOOKID", "Alpha"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Ann"}});
             globals().CurrentAddressBook = QStringLiteral("Alpha");
             TAddress1* address = main.openAddressWindow();
             opened = {address, address->parentWidget(), "Addresses", "ADBOOKID", "MIDDLENAME", "DBEdit4", "DBEdit2"};

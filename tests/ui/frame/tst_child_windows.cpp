@@ -70,7 +70,8 @@ private slots:
         main.addChildWindow(withMenu);
         QCOMPARE(lines(list), QStringList({"Clip Notes - Ideas", "Name & Address - Family"}));
         QCOMPARE(list->currentText(), QStringLiteral("Name & Address - Family"));
-        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(), QStringLiteral("Name & Address - Family"));
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
+                 QStringLiteral("Name & Address - Family"));
         QVERIFY(!main.pictureArea()->showsPicture());
 
         withMenu->setWindowTitle(QStringLiteral("Name & Address - Work"));

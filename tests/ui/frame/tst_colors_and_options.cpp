@@ -183,7 +183,8 @@ private slots:
         } else if (how == u"double-click") {
             QTest::mouseDClick(box, Qt::LeftButton);
         } else {
-            const std::map<QString, Qt::Key> keys{{"Space", Qt::Key_Space}, {"Enter", Qt::Key_Enter}, {"Return", Qt::Key_Return}};
+            const std::map<QString, Qt::Key> keys{
+                {"Space", Qt::Key_Space}, {"Enter", Qt::Key_Enter}, {"Return", Qt::Key_Return}};
             dialog->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(dialog));
             box->setFocus();

@@ -36,16 +36,21 @@ QStringList cutFields(const QWidget* window)
     QStringList cut;
     QList<QWidget*> fields;
     for (QWidget* field : window->findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) || qobject_cast<QAbstractSpinBox*>(field)) {
+        if (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+            qobject_cast<QAbstractSpinBox*>(field)) {
             fields << field;
         }
     }
     for (const QWidget* field : fields) {
-        const bool insideAnother = qobject_cast<QComboBox*>(field->parentWidget())
-                                   || qobject_cast<QAbstractSpinBox*>(field->parentWidget());
+        const bool insideAnother =
+            qobject_cast<QComboBox*>(field->parentWidget()) || qobject_cast<QAbstractSpinBox*>(field->parentWidget());
         const bool narrow = field->width() < field->sizeHint().width();
-        if (field->isVisibleTo(window) && !insideAnother && (narrow || field->visibleRegion() != QRegion(field->rect()))) {
-            cut << QStringLiteral("%1 %2/%3").arg(field->objectName()).arg(field->width()).arg(field->sizeHint().width());
+        if (field->isVisibleTo(window) && !insideAnother &&
+            (narrow || field->visibleRegion() != QRegion(field->rect()))) {
+            cut << QStringLiteral("%1 %2/%3")
+                       .arg(field->objectName())
+                       .arg(field->width())
+                       .arg(field->sizeHint().width());
         }
     }
     return cut;

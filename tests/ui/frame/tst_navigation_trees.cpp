@@ -35,16 +35,25 @@ private slots:
     {
         m_f = std::make_unique<GuiFixture>();
         TestFolder& db = m_f->folder;
-        db.addRow("AddrBook", {{"AddrBookName", "Jean-Paul"}, {"AddrBookDesc", "Friends"},
-                               {"DateUpdated", "2026-03-05 14:30:00"}});
-        db.addRow("AddrBook", {{"AddrBookName", "Work"}, {"AddrBookDesc", "Colleagues"}, {"DateUpdated", "2026-01-02 00:00:00"}});
-        m_seven = db.addRow("Addresses", {{"ADBOOKID", "Jean-Paul"}, {"LASTNAME", "Adams"}, {"FIRSTNAME", "Ann"}, {"HOMEPHONE", 1234567.0}});
-        m_eight = db.addRow("Addresses", {{"ADBOOKID", "jean-paul"}, {"LASTNAME", "Brown"}, {"FIRSTNAME", "Bob"}, {"HOMEPHONE", 12345678.0}});
-        m_ten = db.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Lee-Hart"}, {"FIRSTNAME", "Ann"}, {"HOMEPHONE", 5551234567.0}});
+        db.addRow("AddrBook",
+                  {{"AddrBookName", "Jean-Paul"}, {"AddrBookDesc", "Friends"}, {"DateUpdated", "2026-03-05 14:30:00"}});
+        db.addRow("AddrBook",
+                  {{"AddrBookName", "Work"}, {"AddrBookDesc", "Colleagues"}, {"DateUpdated", "2026-01-02 00:00:00"}});
+        m_seven = db.addRow(
+            "Addresses",
+            {{"ADBOOKID", "Jean-Paul"}, {"LASTNAME", "Adams"}, {"FIRSTNAME", "Ann"}, {"HOMEPHONE", 1234567.0}});
+        m_eight = db.addRow(
+            "Addresses",
+            {{"ADBOOKID", "jean-paul"}, {"LASTNAME", "Brown"}, {"FIRSTNAME", "Bob"}, {"HOMEPHONE", 12345678.0}});
+        m_ten = db.addRow(
+            "Addresses",
+            {{"ADBOOKID", "Work"}, {"LASTNAME", "Lee-Hart"}, {"FIRSTNAME", "Ann"}, {"HOMEPHONE", 5551234567.0}});
         m_none = db.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Zane"}, {"FIRSTNAME", "Zoë"}});
         db.addRow("Addresses", {{"ADBOOKID", "Gone"}, {"LASTNAME", "Orphan"}});
         db.addRow("Schedule", {{"ScheduleName", "Work"}, {"ScheduleDesc", "Office"}});
-        db.addRow("ScheduleDetail", {{"ScheduleName", "Work"}, {"ScheduleEvent", "Lunch"}, {"ScheduleDate", "20120305"},
+        db.addRow("ScheduleDetail", {{"ScheduleName", "Work"},
+                                     {"ScheduleEvent", "Lunch"},
+                                     {"ScheduleDate", "20120305"},
                                      {"ScheduleBeginTime", "12:00 Pm"}});
         db.addRow("ScheduleDetail", {{"ScheduleName", "Old"}, {"ScheduleEvent", "Lost"}, {"ScheduleDate", "20120305"}});
         db.addRow("NoteBook", {{"NoteBookName", "Ideas"}, {"NoteBookDesc", "Later"}});
@@ -100,7 +109,7 @@ private slots:
         const QString jpeg = m_f->folder.filePath(QStringLiteral("book.jpg"));
         QVERIFY(picture.save(bitmap, "BMP") && picture.save(jpeg, "JPEG"));
         m_f->folder.addRow("AddrBook", {{"AddrBookName", "Alpha"}, {"AddrBookIcon", bitmap}});
-        m_f->folder.addRow("AddrBook", {{"AddrBookName", "Beta"}, {"AddrBookIcon", " " + bitmap + " "}});
+        m_f->folder.addRow("AddrBook", {{"AddrBookName", "Beta"}, {"AddrBookIcon", QString(" " + bitmap + " ")}});
         m_f->folder.addRow("AddrBook", {{"AddrBookName", "Gamma"}, {"AddrBookIcon", jpeg}});
         TAddrBook1& main = m_f->mainWindow();
         NavigationModel* books = main.addressTree();
@@ -118,15 +127,19 @@ private slots:
         m_f->folder.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Newcomer"}});
         QVERIFY(main.BuildBookNodes() && main.BuildAddressNodes());
         QCOMPARE(main.addressTree()->childCount(1), 3);
-        QCOMPARE(main.findChild<QTreeView*>(QStringLiteral("TreeView1"))->currentIndex(), main.addressTree()->topIndex(1));
+        QCOMPARE(main.findChild<QTreeView*>(QStringLiteral("TreeView1"))->currentIndex(),
+                 main.addressTree()->topIndex(1));
     }
 
     // Two people of the same last and first name: a double click on the second opens the second, and what is
     // saved there lands on the second.
     void aDoubleClickOpensTheAddressOfTheNodeClicked()
     {
-        const qint64 twin = m_f->folder.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Lee-Hart"}, {"FIRSTNAME", "Ann"},
-                                                             {"HOMEPHONE", 5559876543.0}, {"ADDRESS1", "2 Second Street"}});
+        const qint64 twin = m_f->folder.addRow("Addresses", {{"ADBOOKID", "Work"},
+                                                             {"LASTNAME", "Lee-Hart"},
+                                                             {"FIRSTNAME", "Ann"},
+                                                             {"HOMEPHONE", 5559876543.0},
+                                                             {"ADDRESS1", "2 Second Street"}});
         TAddrBook1& main = m_f->mainWindow();
         NavigationModel* books = main.addressTree();
         int child = 0;
@@ -146,8 +159,9 @@ private slots:
         GuiFixture::click(window, QStringLiteral("TEditBtn"));
         typeInto(window, QStringLiteral("DBEdit6"), QStringLiteral("Flat 3"));
         GuiFixture::click(window, QStringLiteral("TSaveBtn"));
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT ADDRESS2 FROM Addresses WHERE ID = %1").arg(twin)).toString(),
-                 QStringLiteral("Flat 3"));
+        QCOMPARE(
+            m_f->folder.scalar(QStringLiteral("SELECT ADDRESS2 FROM Addresses WHERE ID = %1").arg(twin)).toString(),
+            QStringLiteral("Flat 3"));
         QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("ADDRESS2 = 'Flat 3'")), 1);
     }
 
@@ -163,12 +177,14 @@ private slots:
     void aDamagedFileIsReportedInsteadOfPartOfATree()
     {
         QFETCH(QByteArray, damaged);
-        m_f->folder.execute(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-            "INSERT INTO Addresses (ADBOOKID, LASTNAME, FIRSTNAME, COMMENTS) "
-            "SELECT 'Work', printf('Name%05d', i), 'Ann', 'a comment long enough to spread the rows over many pages' FROM n"));
+        m_f->folder.execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO Addresses (ADBOOKID, LASTNAME, FIRSTNAME, COMMENTS) "
+                           "SELECT 'Work', printf('Name%05d', i), 'Ann', 'a comment long enough to spread the rows "
+                           "over many pages' FROM n"));
         m_f->folder.damagePagesHolding(damaged);
-        ModalDialog::queue([](QDialog& dialog) { QFAIL(qPrintable(dialog.windowTitle() + QStringLiteral(" was shown"))); });
+        ModalDialog::queue(
+            [](QDialog& dialog) { QFAIL(qPrintable(dialog.windowTitle() + QStringLiteral(" was shown"))); });
         TAddrBook1& main = m_f->mainWindow();
         QCOMPARE(Prompts::shown().size(), 1);
         QVERIFY2(Prompts::shown().first().startsWith(

@@ -97,7 +97,8 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile file(config);
-    const QByteArray screens = R"({"screens": [{"name": "sharp", "x": 0, "y": 0, "width": 2560, "height": 2048, "dpr": 2}]})";
+    const QByteArray screens =
+        R"({"screens": [{"name": "sharp", "x": 0, "y": 0, "width": 2560, "height": 2048, "dpr": 2}]})";
     if (!file.open(QIODevice::WriteOnly) || file.write(screens) < 0) {
         return 1;
     }

@@ -32,9 +32,10 @@ private slots:
     {
         GuiFixture f;
         const QString pictures = f.folder.filePath(QStringLiteral("Pictures"));
-        f.folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "family"},
-                                                      {"LASTNAME", "Smith"},
-                                                      {"PicturePath", pictures + QStringLiteral("/Smith_John.jpg")}});
+        f.folder.addRow(QStringLiteral("Addresses"),
+                        {{"ADBOOKID", "family"},
+                         {"LASTNAME", "Smith"},
+                         {"PicturePath", QString(pictures + QStringLiteral("/Smith_John.jpg"))}});
         const QStringList leftovers{".Tolvamer.Mdb.rekey-9999999", ".Tolvamer.Mdb.rekey-9999999-journal",
                                     "Backups/Tolvamer-20261211-080000.Mdb.partial", "Pictures/Doe_Jane.jpg"};
         const QStringList kept{"Backups/Tolvamer-20261211-070000.Mdb", "Pictures/Smith_John.jpg",

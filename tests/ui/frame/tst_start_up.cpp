@@ -43,7 +43,8 @@ private slots:
         QCOMPARE(main.addressTree()->topCount(), 1);
         QCOMPARE(main.scheduleTree()->topCount(), 1);
         QCOMPARE(main.noteTree()->topCount(), 1);
-        QCOMPARE(main.addressTree()->topText(0), QStringLiteral("*Default - Default Address Book 1 Description - 12/12/26 9:30:00 AM"));
+        QCOMPARE(main.addressTree()->topText(0),
+                 QStringLiteral("*Default - Default Address Book 1 Description - 12/12/26 9:30:00 AM"));
         QCOMPARE(globals().CurrentAddressBook, QStringLiteral("*Default"));
         QCOMPARE(globals().CurrentSchedule, QStringLiteral("Schedule 1"));
         QCOMPARE(globals().CurrentNote, QStringLiteral("Note 1"));
@@ -57,7 +58,8 @@ private slots:
         QVERIFY(!main.pictureArea()->showsPicture());
         QVERIFY(splash.isNull());
         QCOMPARE(f.folder.readFile(QStringLiteral("Options.INI")).count("\r\n"), 27);
-        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("         12/12/26 9:30:00 AM"));
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
+                 QStringLiteral("         12/12/26 9:30:00 AM"));
     }
 
     // The copy holds the rows of the start; a second start on the same day makes none.
@@ -147,10 +149,13 @@ private slots:
         GuiFixture f;
         ExclusiveLock lock(f.folder.databasePath());
         QVERIFY(lock.held());
-        ModalDialog::queue([](QDialog& dialog) { QFAIL(qPrintable(dialog.windowTitle() + QStringLiteral(" was shown"))); });
+        ModalDialog::queue(
+            [](QDialog& dialog) { QFAIL(qPrintable(dialog.windowTitle() + QStringLiteral(" was shown"))); });
         TAddrBook1& main = f.mainWindow();
-        QCOMPARE(Prompts::shown(), QStringList{QStringLiteral("The database file %1 is in use by another program.")
-                                                   .arg(f.folder.databasePath())});
+        QCOMPARE(
+            Prompts::shown(),
+            QStringList{
+                QStringLiteral("The database file %1 is in use by another program.").arg(f.folder.databasePath())});
         QCOMPARE(ModalDialog::waiting(), 1);
         QCOMPARE(main.addressTree()->topCount(), 0);
         lock.release();

@@ -92,12 +92,11 @@ private slots:
         QMdiSubWindow* child = main.addChildWindow(new LargeChild);
         QVERIFY(!child->isMaximized());
         const QRect room = main.pictureArea()->viewport()->rect();
-        QVERIFY2(room.contains(child->geometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                .arg(child->x())
-                                .arg(child->y())
-                                .arg(child->width())
-                                .arg(child->height())));
+        QVERIFY2(room.contains(child->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(child->x())
+                                                                  .arg(child->y())
+                                                                  .arg(child->width())
+                                                                  .arg(child->height())));
         QCOMPARE(child->size(), room.size());
     }
 
@@ -166,8 +165,8 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1280, "height": 1024}]})") < 0) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1280, "height": 1024}]})") < 0) {
         return 1;
     }
     file.close();

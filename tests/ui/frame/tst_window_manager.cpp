@@ -1,6 +1,6 @@
 #include "GuiFixture.h"
-#include "ShownWindows.h"
 #include "OptionsIni.h"
+#include "ShownWindows.h"
 
 #include "ui/frame/AddrBook.h"
 #include "ui/help/MDIChild9.h"
@@ -31,10 +31,10 @@ public:
     // The display's name, such as ":3"; empty when the server or the window manager did not start.
     QString start()
     {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1280x720x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x720x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
         if (!m_server.waitForReadyRead(20000)) {
             return {};
         }
@@ -73,8 +73,8 @@ private:
 // The program's framed windows from the bottom of the stack to the top, as the window manager keeps them.
 QList<WId> stackingOrder()
 {
-    const QString listed = WindowManagerSession::rootProperty(qEnvironmentVariable("DISPLAY"),
-                                                              "_NET_CLIENT_LIST_STACKING");
+    const QString listed =
+        WindowManagerSession::rootProperty(qEnvironmentVariable("DISPLAY"), "_NET_CLIENT_LIST_STACKING");
     QList<WId> order;
     static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
     for (auto match = id.globalMatch(listed); match.hasNext();) {
@@ -106,8 +106,8 @@ bool isAbove(const QWidget* upper, const QWidget* lower)
 
 QString windowState(const QWidget* window)
 {
-    return WindowManagerSession::xprop({QStringLiteral("-id"), QString::number(window->winId()),
-                                        QStringLiteral("_NET_WM_STATE")});
+    return WindowManagerSession::xprop(
+        {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_STATE")});
 }
 
 bool isFramed(const QWidget* window)

@@ -26,8 +26,9 @@ const QString kPages = QStringLiteral(VARNADESK_SOURCE_DIR "/assets/Help");
 // Lays the help pages and pictures into the test's program folder, as the run command does.
 void layOutHelp(const TestFolder& folder)
 {
-    for (const auto& [from, to] : {std::pair{kPages, QStringLiteral("Help")},
-                                   std::pair{QStringLiteral(VARNADESK_SOURCE_DIR "/assets/Bmps"), QStringLiteral("Bmps")}}) {
+    for (const auto& [from, to] :
+         {std::pair{kPages, QStringLiteral("Help")},
+          std::pair{QStringLiteral(VARNADESK_SOURCE_DIR "/assets/Bmps"), QStringLiteral("Bmps")}}) {
         QDir().mkpath(folder.filePath(to));
         for (const QString& name : QDir(from).entryList(QDir::Files)) {
             QFile::copy(from + u'/' + name, folder.filePath(to + u'/' + name));

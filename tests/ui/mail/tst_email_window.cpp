@@ -197,8 +197,8 @@ private slots:
                                  << QStringList{"a@example.com", "b@example.com", "c@example.com"};
         QTest::newRow("a;b; sends two") << "a@example.com;b@example.com;"
                                         << QStringList{"a@example.com", "b@example.com"};
-        QTest::newRow("a; b without the blank") << "a@example.com; b@example.com"
-                                                << QStringList{"a@example.com", "b@example.com"};
+        QTest::newRow("a; b without the blank")
+            << "a@example.com; b@example.com" << QStringList{"a@example.com", "b@example.com"};
     }
     void sendingGoesToEachRecipientInOrder()
     {
@@ -374,7 +374,8 @@ private slots:
         const int listed = inbox->childCount();
         QVERIFY2(listed > 0 && listed < 1200, qPrintable(QString::number(listed)));
         QCOMPARE(Prompts::shown().size(), 1);
-        const QString told = QStringLiteral("The InBox is listed incomplete: %1 of 1200 messages were read. ").arg(listed);
+        const QString told =
+            QStringLiteral("The InBox is listed incomplete: %1 of 1200 messages were read. ").arg(listed);
         QVERIFY2(Prompts::shown().first().startsWith(told), qPrintable(Prompts::shown().first()));
         QVERIFY(inbox->font(0).italic());
         QCOMPARE(inbox->toolTip(0), QStringLiteral("Incomplete: %1 of 1200 messages listed").arg(listed));
@@ -513,7 +514,8 @@ private slots:
         GuiFixture::click(options, "OKBtn");
         QVERIFY(!options->isVisible());
         QCOMPARE(f->folder.readFile(kMailSettingsFile),
-                 QByteArray("imaps://ann@mail.example.com\r\nsmtp://ann@mail.example.com:587\r\nSSL/TLS\r\nSTARTTLS\r\n\r\n"));
+                 QByteArray(
+                     "imaps://ann@mail.example.com\r\nsmtp://ann@mail.example.com:587\r\nSSL/TLS\r\nSTARTTLS\r\n\r\n"));
         options->show();
         QCOMPARE(options->findChild<QLineEdit*>("StoreUrlEdit")->text(), QString("imaps://ann@mail.example.com"));
     }

@@ -33,8 +33,10 @@ private slots:
     {
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("a prefix") << "Sho" << "Shopping";
-        QTest::newRow("no match") << "Zebra" << "Groceries";
+        QTest::newRow("a prefix") << "Sho"
+                                  << "Shopping";
+        QTest::newRow("no match") << "Zebra"
+                                  << "Groceries";
     }
 
     void theWindowOpensOnTheFirstNoteBeginningWithTheCurrentOne()
@@ -83,7 +85,9 @@ private slots:
         typeInto(window, QStringLiteral("DBEdit1"), QStringLiteral("Groceries List"));
         GuiFixture::click(window, QStringLiteral("TNextBtn"));
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(m_f->folder.count(QStringLiteral("NoteBook"), QStringLiteral("NoteBookName = 'Groceries List' AND NoteBookDesc = ''")), 1);
+        QCOMPARE(m_f->folder.count(QStringLiteral("NoteBook"),
+                                   QStringLiteral("NoteBookName = 'Groceries List' AND NoteBookDesc = ''")),
+                 1);
     }
 
     void theNoteTextTakesTheWindowsExtraHeight()

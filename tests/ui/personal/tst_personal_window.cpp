@@ -38,21 +38,23 @@ private slots:
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("EnterandChangePersonalInformation1"));
         QCOMPARE(m_window->rows().state(), DataSet::State::Insert);
-        QCOMPARE(m_window->rows().dateTime(QStringLiteral("DateCreated")), QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+        QCOMPARE(m_window->rows().dateTime(QStringLiteral("DateCreated")),
+                 QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
         QCOMPARE(textOf(m_window, "DBEdit15"), QString());
         QCOMPARE(m_window->findChild<QComboBox*>(QStringLiteral("DBComboBox1"))->count(), 54);
     }
 
     void phonesShowThroughTheirPattern()
     {
-        m_f->folder.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserPhone", 1234567.0},
-                                                           {"UserBusPhone", 5551234567.0}});
+        m_f->folder.addRow(QStringLiteral("PersonalInfo"),
+                           {{"UserLastName", "Doe"}, {"UserPhone", 1234567.0}, {"UserBusPhone", 5551234567.0}});
         m_window->show();
         QCOMPARE(textOf(m_window, "DBEdit8"), QStringLiteral("() 123-4567"));
         QCOMPARE(textOf(m_window, "DBEdit9"), QStringLiteral("(555) 123-4567"));
         typeInto(m_window, QStringLiteral("DBEdit11"), QStringLiteral("5559876543"));
         GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserCellPhoneNo FROM PersonalInfo")).toDouble(), 5559876543.0);
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserCellPhoneNo FROM PersonalInfo")).toDouble(),
+                 5559876543.0);
         QVERIFY(m_f->folder.scalar(QStringLiteral("SELECT UserFaxNo IS NULL FROM PersonalInfo")).toBool());
         QCOMPARE(textOf(m_window, "DBEdit11"), QStringLiteral("(555) 987-6543"));
     }
@@ -71,7 +73,8 @@ private slots:
         typeInto(m_window, QStringLiteral("DBEdit8"), QString());
         typeInto(m_window, QStringLiteral("DBEdit15"), QStringLiteral("3/5/1990"));
         GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserAddress || ' ' || UserBirthDateDsp FROM PersonalInfo")).toString(),
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserAddress || ' ' || UserBirthDateDsp FROM PersonalInfo"))
+                     .toString(),
                  QStringLiteral("1 Elm St 1990-03-05 00:00:00"));
     }
 
@@ -86,7 +89,9 @@ private slots:
         Prompts::queueAnswer(Prompts::Answer::Yes);
         QVERIFY(m_window->close());
         QCOMPARE(Prompts::shown(), QStringList{"Do You want to Save - Doe ?"});
-        QCOMPARE(m_f->folder.count(QStringLiteral("PersonalInfo"), QStringLiteral("UserFirstName = 'Ann' AND UserMiddleName = 'Marie'")), 1);
+        QCOMPARE(m_f->folder.count(QStringLiteral("PersonalInfo"),
+                                   QStringLiteral("UserFirstName = 'Ann' AND UserMiddleName = 'Marie'")),
+                 1);
         m_window->show();
         QCOMPARE(textOf(m_window, "DBEdit3"), QStringLiteral("Marie"));
     }
@@ -107,8 +112,10 @@ private slots:
         typeInto(m_window, QStringLiteral("DBEdit15"), display);
         GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Copy'")).toString(),
-                 stored);
+        QCOMPARE(
+            m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Copy'"))
+                .toString(),
+            stored);
         QCOMPARE(textOf(m_window, "DBEdit15"), display);
     }
 
@@ -128,13 +135,17 @@ private slots:
         QCOMPARE(textOf(m_window, "DBEdit15"), display);
         GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Typed'")).toString(),
-                 stored);
+        QCOMPARE(
+            m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Typed'"))
+                .toString(),
+            stored);
         QCOMPARE(textOf(m_window, "DBEdit15"), display);
         typeInto(m_window, QStringLiteral("DBEdit15"), display);
         GuiFixture::click(m_window, QStringLiteral("TSaveBtn"));
-        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Typed'")).toString(),
-                 stored);
+        QCOMPARE(
+            m_f->folder.scalar(QStringLiteral("SELECT UserBirthDateDsp FROM PersonalInfo WHERE UserLastName = 'Typed'"))
+                .toString(),
+            stored);
     }
 
     // A day that does not exist, confirmed with Enter, left with Tab and then saved: one message, nothing stored

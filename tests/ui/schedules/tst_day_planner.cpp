@@ -135,7 +135,8 @@ private slots:
         auto* editor = m_planner->findChild<QPlainTextEdit*>(QStringLiteral("PlannerEditor"));
         QVERIFY(editor);
         QCOMPARE(QApplication::focusWidget(), editor);
-        QTest::keyClicks(editor, typed == u"C" ? QStringLiteral("all Ann") : QStringLiteral(" Call Ann").mid(typed.isEmpty() ? 1 : 0));
+        QTest::keyClicks(editor, typed == u"C" ? QStringLiteral("all Ann")
+                                               : QStringLiteral(" Call Ann").mid(typed.isEmpty() ? 1 : 0));
         QTest::keyClick(editor, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != editor);
         const int index = onItem ? before : m_planner->itemCount() - 1;

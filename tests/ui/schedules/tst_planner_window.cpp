@@ -42,8 +42,10 @@ private slots:
                                          {"20120305", "1:00 Pm", "2:00 Pm", "Lunch"},
                                          {"20120701", "12:00 Pm", "12:30 Pm", "Picnic"}};
         for (const QStringList& entry : entries) {
-            m_f->folder.addRow("ScheduleDetail", {{"ScheduleName", "Work"}, {"ScheduleDate", entry[0]},
-                                                  {"ScheduleBeginTime", entry[1]}, {"ScheduleEndTime", entry[2]},
+            m_f->folder.addRow("ScheduleDetail", {{"ScheduleName", "Work"},
+                                                  {"ScheduleDate", entry[0]},
+                                                  {"ScheduleBeginTime", entry[1]},
+                                                  {"ScheduleEndTime", entry[2]},
                                                   {"ScheduleEvent", entry[3]}});
         }
         globals().CurrentSchedule = QStringLiteral("work");
@@ -162,9 +164,12 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("nextDay");
-        QTest::newRow("picker") << "picker" << "20120701";
-        QTest::newRow("Date button") << "Date button" << "20120701";
-        QTest::newRow("Find") << "Find" << "20130101";
+        QTest::newRow("picker") << "picker"
+                                << "20120701";
+        QTest::newRow("Date button") << "Date button"
+                                     << "20120701";
+        QTest::newRow("Find") << "Find"
+                              << "20130101";
     }
 
     // The changed day is saved under the date it was loaded for, whatever way the user leaves it.
@@ -172,8 +177,10 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(QString, nextDay);
-        m_f->folder.addRow("ScheduleDetail", {{"ScheduleName", "Zoo"}, {"ScheduleDate", "20130101"},
-                                              {"ScheduleBeginTime", "8:00 Am"}, {"ScheduleEvent", "Feeding"}});
+        m_f->folder.addRow("ScheduleDetail", {{"ScheduleName", "Zoo"},
+                                              {"ScheduleDate", "20130101"},
+                                              {"ScheduleBeginTime", "8:00 Am"},
+                                              {"ScheduleEvent", "Feeding"}});
         TSchdDetl1* planner = open();
         DayPlanner* day = planner->planner();
         day->resize(500, 2200);
@@ -221,9 +228,12 @@ private slots:
         QTest::addColumn<int>("offset"); // pixels below the slot's top
         QTest::addColumn<QString>("begin");
         QTest::addColumn<QString>("end");
-        QTest::newRow("body moves") << 48 << DayPlanner::kSlotHeight / 2 << "11:30 Am" << "1:45 Pm";
-        QTest::newRow("top edge resizes the begin") << 44 << 2 << "11:30 Am" << "1:15 Pm";
-        QTest::newRow("bottom edge resizes the end") << 52 << DayPlanner::kSlotHeight - 3 << "11:00 Am" << "1:45 Pm";
+        QTest::newRow("body moves") << 48 << DayPlanner::kSlotHeight / 2 << "11:30 Am"
+                                    << "1:45 Pm";
+        QTest::newRow("top edge resizes the begin") << 44 << 2 << "11:30 Am"
+                                                    << "1:15 Pm";
+        QTest::newRow("bottom edge resizes the end") << 52 << DayPlanner::kSlotHeight - 3 << "11:00 Am"
+                                                     << "1:45 Pm";
     }
 
     void aDragOnAnItemInTheMiddleOfTheViewKeepsWhatThePressChose()
@@ -232,8 +242,10 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QString, begin);
         QFETCH(QString, end);
-        m_f->folder.addRow("ScheduleDetail", {{"ScheduleName", "Work"}, {"ScheduleDate", "20120101"},
-                                              {"ScheduleBeginTime", "11:00 Am"}, {"ScheduleEndTime", "1:15 Pm"},
+        m_f->folder.addRow("ScheduleDetail", {{"ScheduleName", "Work"},
+                                              {"ScheduleDate", "20120101"},
+                                              {"ScheduleBeginTime", "11:00 Am"},
+                                              {"ScheduleEndTime", "1:15 Pm"},
                                               {"ScheduleEvent", "Meeting"}});
         TSchdDetl1* planner = open();
         DayPlanner* day = planner->planner();
@@ -249,8 +261,9 @@ private slots:
         QTest::mouseMove(area, halfHourDown);
         QTest::mouseRelease(area, Qt::LeftButton, {}, halfHourDown);
         GuiFixture::click(planner, QStringLiteral("TSaveBtn"));
-        QCOMPARE(m_f->folder.scalar("SELECT ScheduleBeginTime || ' - ' || ScheduleEndTime FROM ScheduleDetail "
-                                    "WHERE ScheduleEvent = 'Meeting'")
+        QCOMPARE(m_f->folder
+                     .scalar("SELECT ScheduleBeginTime || ' - ' || ScheduleEndTime FROM ScheduleDetail "
+                             "WHERE ScheduleEvent = 'Meeting'")
                      .toString(),
                  begin + QStringLiteral(" - ") + end);
     }
@@ -313,9 +326,10 @@ private slots:
         Prompts::queueAnswer(true);
         planner->parentWidget()->close();
         QCOMPARE(Prompts::shown(), QStringList{"Do You want to Save - Work ?"});
-        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleName = 'Work' AND ScheduleDate = '20120305' AND "
-                                                     "ScheduleBeginTime = '4:00 Pm' AND ScheduleEndTime = '5:15 Pm' AND "
-                                                     "ScheduleEvent LIKE 'This schedule item is created%'"),
+        QCOMPARE(m_f->folder.count("ScheduleDetail",
+                                   "ScheduleName = 'Work' AND ScheduleDate = '20120305' AND "
+                                   "ScheduleBeginTime = '4:00 Pm' AND ScheduleEndTime = '5:15 Pm' AND "
+                                   "ScheduleEvent LIKE 'This schedule item is created%'"),
                  1);
     }
 
@@ -348,9 +362,10 @@ private slots:
         QCOMPARE(day->itemCount(), 3);
         QCOMPARE(day->item(2).lines, QStringList{"Dentist"});
         GuiFixture::click(planner, QStringLiteral("TSaveBtn"));
-        QCOMPARE(m_f->folder.count("ScheduleDetail", "ScheduleName = 'Work' AND ScheduleDate = '20120305' AND "
-                                                     "ScheduleBeginTime = '3:00 Pm' AND ScheduleEndTime = '3:30 Pm' AND "
-                                                     "ScheduleEvent = 'Dentist'"),
+        QCOMPARE(m_f->folder.count("ScheduleDetail",
+                                   "ScheduleName = 'Work' AND ScheduleDate = '20120305' AND "
+                                   "ScheduleBeginTime = '3:00 Pm' AND ScheduleEndTime = '3:30 Pm' AND "
+                                   "ScheduleEvent = 'Dentist'"),
                  1);
     }
 
@@ -362,7 +377,8 @@ private slots:
         planner->AddItem1Click();
         QCOMPARE(planner->planner()->item(2).lines.value(2), QStringLiteral("at 9:30:00 AM"));
         GuiFixture::click(planner, QStringLiteral("TSaveBtn"));
-        QCOMPARE(m_f->folder.scalar("SELECT ScheduleEvent FROM ScheduleDetail WHERE ScheduleBeginTime = '3:00 Pm'").toString(),
+        QCOMPARE(m_f->folder.scalar("SELECT ScheduleEvent FROM ScheduleDetail WHERE ScheduleBeginTime = '3:00 Pm'")
+                     .toString(),
                  QStringLiteral("This schedule item is created\nby right mouse click\nat 9:30:00 AM"));
     }
 
@@ -389,8 +405,10 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
         QCOMPARE(planner->rows().text(QStringLiteral("ScheduleEvent")), QStringLiteral("Standup"));
         QCOMPARE(day->selectedItem(), itemNamed(day, "Standup"));
-        const QList<std::pair<Qt::Key, QString>> presses{{Qt::Key_Down, "Lunch"},   {Qt::Key_PageDown, "Review"},
-                                                         {Qt::Key_Up, "Picnic"},    {Qt::Key_PageUp, "Standup"},
+        const QList<std::pair<Qt::Key, QString>> presses{{Qt::Key_Down, "Lunch"},
+                                                         {Qt::Key_PageDown, "Review"},
+                                                         {Qt::Key_Up, "Picnic"},
+                                                         {Qt::Key_PageUp, "Standup"},
                                                          {Qt::Key_Down, "Lunch"}};
         for (const auto& [key, event] : presses) {
             QTest::keyClick(grid, key);
@@ -442,10 +460,7 @@ private slots:
     }
 
 private:
-    TSchdDetl1* open()
-    {
-        return m_f->mainWindow().openPlannerWindow();
-    }
+    TSchdDetl1* open() { return m_f->mainWindow().openPlannerWindow(); }
 
     static int itemNamed(const DayPlanner* day, const QString& text)
     {
