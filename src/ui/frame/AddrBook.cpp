@@ -130,7 +130,7 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     m_search = new TTextSrch1(this);
     m_about = new TAbout1(this);
     m_pictureView = new TAddrPict1(this);
-    wireChildWindows();
+    wireTrees();
 }
 
 TAddrBook1::~TAddrBook1()

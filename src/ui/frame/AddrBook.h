@@ -131,13 +131,38 @@ private:
     void buildToolbar();
     QToolBox* buildPager();
     QWidget* buildSelectionsPage();
-    QWidget* buildTreePage(QTreeView* tree, QLabel* label, const char* buttonName);
+    // What a menu item, a toolbar button or a button of the side pane asks the frame for.
+    enum class Command {
+        AddressBooks,
+        Addresses,
+        AddressTypes,
+        Personal,
+        Schedules,
+        Planner,
+        Notes,
+        SelectBook,
+        ReceiveMail,
+        SendMail,
+        QuickAddresses,
+        AddressList,
+        Labels,
+        FormLetters,
+        LabelSetUp,
+        FormLetterSetUp,
+        SchedulePrint,
+        NotePrint,
+        About,
+    };
+    QWidget* buildTreePage(QTreeView* tree, QLabel* label, const char* buttonName, Command open);
     void buildStatusBar();
     QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
+    // A menu item that runs COMMAND.
+    void addMenuItem(QMenu* menu, const QString& caption, Command command);
     void fillWindowMenu();
     void addCloseChildItem(QMenu* file);
-    void wire(const char* name, const std::function<void()>& action);
-    void wireChildWindows();
+    QWidget* windowFor(Command command) const;
+    void run(Command command);
+    void wireTrees();
     static void showWindow(QWidget* window);
     void showReport(const QString& mode);
 

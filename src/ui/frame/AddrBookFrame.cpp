@@ -139,76 +139,67 @@ void TAddrBook1::showReport(const QString& mode)
     showWindow(m_addrRept);
 }
 
-// Makes the menu item, toolbar button or button named NAME run ACTION.
-// A name that names no menu item and no button is a fault of the frame's own making: it stops the program at
-// once rather than leave a control that does nothing.
-void TAddrBook1::wire(const char* name, const std::function<void()>& action)
+// The window a command shows as it is, or none for a command that prepares what it opens.
+QWidget* TAddrBook1::windowFor(Command command) const
 {
-    auto* item = findChild<QAction*>(QString::fromLatin1(name));
-    auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
-    if (!item && !button) {
-        qFatal("The frame has no menu item or button named %s", name);
-    }
-    if (item) {
-        connect(item, &QAction::triggered, this, action);
-    }
-    if (button) {
-        connect(button, &QAbstractButton::clicked, this, action);
+    switch (command) {
+    case Command::AddressBooks:
+        return m_bookMain;
+    case Command::AddressTypes:
+        return m_addrType;
+    case Command::Personal:
+        return m_personal;
+    case Command::Schedules:
+        return m_schdMain;
+    case Command::SelectBook:
+        return m_selectBook;
+    case Command::About:
+        return m_about;
+    case Command::LabelSetUp:
+        return m_lablRept;
+    case Command::SchedulePrint:
+        return m_schdRept;
+    case Command::NotePrint:
+        return m_noteRept;
+    case Command::FormLetterSetUp:
+        return m_frmLetr;
+    default:
+        return nullptr;
     }
 }
 
-void TAddrBook1::wireChildWindows()
+void TAddrBook1::run(Command command)
 {
-    for (const char* name :
-         {"CreateandMaintainAddressBooks1", "BooksBtn", "AddressBooksBtn", "AddressBooksImage", "OpenDbBtn1"}) {
-        wire(name, [this] { showWindow(m_bookMain); });
-    }
-    wire("EnterandMaintainAddressTypes1", [this] { showWindow(m_addrType); });
-    wire("EnterandChangePersonalInformation1", [this] { showWindow(m_personal); });
-    for (const char* name : {"CreateandMaintainSchedules1", "OpenDbBtn2"}) {
-        wire(name, [this] { showWindow(m_schdMain); });
-    }
-    wire("SelectCurrentAddressBook1", [this] { showWindow(m_selectBook); });
-    wire("AboutVarnadesk1", [this] { showWindow(m_about); });
-    for (const char* name : {"NameandAddressList1", "ReportsBtn"}) {
-        wire(name, [this] { showReport(QStringLiteral("A")); });
-    }
-    wire("PrintAddressLabels1", [this] { showReport(QStringLiteral("L")); });
-    wire("PrintFormLetter1", [this] { showReport(QStringLiteral("F")); });
-    wire("SetUpLabels1", [this] { showWindow(m_lablRept); });
-    wire("PrintSchedule1", [this] { showWindow(m_schdRept); });
-    wire("PrintClipNotes1", [this] { showWindow(m_noteRept); });
-    wire("SetUpFormLetter1", [this] { showWindow(m_frmLetr); });
-    wire("QuickEMailAddresses1", [this] {
+    if (QWidget* window = windowFor(command)) {
+        showWindow(window);
+    } else if (command == Command::AddressList || command == Command::Labels || command == Command::FormLetters) {
+        showReport(command == Command::AddressList ? QStringLiteral("A")
+                   : command == Command::Labels    ? QStringLiteral("L")
+                                                   : QStringLiteral("F"));
+    } else if (command == Command::QuickAddresses) {
         globals().EMailMode = QStringLiteral("S");
         showWindow(m_email->addressBook());
-    });
-    for (const char* name : {"ReceiveEMail1", "EMailBtn", "SendEMail1", "EMailImage"}) {
-        const bool receive = qstrcmp(name, "SendEMail1") != 0 && qstrcmp(name, "EMailImage") != 0;
-        wire(name, [this, receive] {
-            globals().EMailMode = receive ? QStringLiteral("R") : QStringLiteral("S");
-            showWindow(m_email);
-        });
+    } else if (command == Command::ReceiveMail || command == Command::SendMail) {
+        globals().EMailMode = command == Command::ReceiveMail ? QStringLiteral("R") : QStringLiteral("S");
+        showWindow(m_email);
+    } else if (command == Command::Addresses) {
+        globals().SelectedAddress.clear();
+        globals().SelectedAddressID.clear();
+        openAddressWindow();
+    } else if (command == Command::Notes) {
+        openNotesWindow();
+    } else {
+        openPlannerWindow();
     }
-    for (const char* name :
-         {"EnterandMaintainNamesandAddresses1", "AddressesBtn", "NamesAddressesBtn", "NamesAddressesImage"}) {
-        wire(name, [this] {
-            globals().SelectedAddress.clear();
-            globals().SelectedAddressID.clear();
-            openAddressWindow();
-        });
-    }
-    for (const char* name :
-         {"CreateandMaintainClipNotes1", "NotesBtn", "ClipNotesBtn", "ClipNotesImage", "OpenDbBtn3"}) {
-        wire(name, [this] { openNotesWindow(); });
-    }
+}
+
+// A double click on a tree opens the window of what it names.
+void TAddrBook1::wireTrees()
+{
     connect(m_addressView, &QTreeView::doubleClicked, this, [this] {
         TreeView1Click();
         openAddressWindow(QStringLiteral("Name & Address - ") + globals().SelectedAddress);
     });
-    for (const char* name : {"SchedulesBtn", "SchedulesImage"}) {
-        wire(name, [this] { openPlannerWindow(); });
-    }
     connect(m_scheduleView, &QTreeView::doubleClicked, this, [this] {
         TreeView2Click();
         openPlannerWindow();
@@ -227,20 +218,25 @@ QAction* TAddrBook1::addMenuItem(QMenu* menu, const QString& caption, const QKey
     return action;
 }
 
+void TAddrBook1::addMenuItem(QMenu* menu, const QString& caption, Command command)
+{
+    connect(addMenuItem(menu, caption), &QAction::triggered, this, [this, command] { run(command); });
+}
+
 void TAddrBook1::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    addMenuItem(file, QStringLiteral("Select Current Address Book\u2026"));
+    addMenuItem(file, QStringLiteral("Select Current Address Book\u2026"), Command::SelectBook);
     file->addSeparator();
-    addMenuItem(file, QStringLiteral("Create and Maintain Address Books"));
-    addMenuItem(file, QStringLiteral("Enter and Maintain Names and Addresses"));
-    addMenuItem(file, QStringLiteral("Enter and Maintain Address Types"));
+    addMenuItem(file, QStringLiteral("Create and Maintain Address Books"), Command::AddressBooks);
+    addMenuItem(file, QStringLiteral("Enter and Maintain Names and Addresses"), Command::Addresses);
+    addMenuItem(file, QStringLiteral("Enter and Maintain Address Types"), Command::AddressTypes);
     file->addSeparator();
-    addMenuItem(file, QStringLiteral("Create and Maintain Schedules"));
-    addMenuItem(file, QStringLiteral("Create and Maintain Clip Notes"));
+    addMenuItem(file, QStringLiteral("Create and Maintain Schedules"), Command::Schedules);
+    addMenuItem(file, QStringLiteral("Create and Maintain Clip Notes"), Command::Notes);
     file->addSeparator();
-    addMenuItem(file, QStringLiteral("Enter and Change Personal Information"));
+    addMenuItem(file, QStringLiteral("Enter and Change Personal Information"), Command::Personal);
     file->addSeparator();
     for (const auto direction : {TExchange1::Direction::Import, TExchange1::Direction::Export}) {
         const bool importing = direction == TExchange1::Direction::Import;
@@ -265,22 +261,22 @@ void TAddrBook1::buildMenus()
 
     QMenu* mail = menuBar()->addMenu(QStringLiteral("E&Mail"));
     mail->setObjectName(QStringLiteral("EMail1"));
-    addMenuItem(mail, QStringLiteral("Receive EMail"));
-    addMenuItem(mail, QStringLiteral("Send EMail"));
+    addMenuItem(mail, QStringLiteral("Receive EMail"), Command::ReceiveMail);
+    addMenuItem(mail, QStringLiteral("Send EMail"), Command::SendMail);
     mail->addSeparator();
-    addMenuItem(mail, QStringLiteral("Quick EMail Addresses"));
+    addMenuItem(mail, QStringLiteral("Quick EMail Addresses"), Command::QuickAddresses);
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->setObjectName(QStringLiteral("Reports1"));
-    addMenuItem(reports, QStringLiteral("Name and Address List\u2026"));
-    addMenuItem(reports, QStringLiteral("Print Schedule\u2026"));
-    addMenuItem(reports, QStringLiteral("Print Clip Notes\u2026"));
+    addMenuItem(reports, QStringLiteral("Name and Address List\u2026"), Command::AddressList);
+    addMenuItem(reports, QStringLiteral("Print Schedule\u2026"), Command::SchedulePrint);
+    addMenuItem(reports, QStringLiteral("Print Clip Notes\u2026"), Command::NotePrint);
     reports->addSeparator();
-    addMenuItem(reports, QStringLiteral("Set Up Labels\u2026"));
-    addMenuItem(reports, QStringLiteral("Print Address Labels\u2026"));
+    addMenuItem(reports, QStringLiteral("Set Up Labels\u2026"), Command::LabelSetUp);
+    addMenuItem(reports, QStringLiteral("Print Address Labels\u2026"), Command::Labels);
     reports->addSeparator();
-    addMenuItem(reports, QStringLiteral("Set Up Form Letter"));
-    addMenuItem(reports, QStringLiteral("Print Form Letter\u2026"));
+    addMenuItem(reports, QStringLiteral("Set Up Form Letter"), Command::FormLetterSetUp);
+    addMenuItem(reports, QStringLiteral("Print Form Letter\u2026"), Command::FormLetters);
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("Window1"));
@@ -304,7 +300,7 @@ void TAddrBook1::buildMenus()
             this, [this] { ShowHelp(QStringLiteral("Index.Htm")); });
     addMenuItem(help, QStringLiteral("Search for Help"));
     help->addSeparator();
-    addMenuItem(help, QStringLiteral("About Varnadesk\u2026"));
+    addMenuItem(help, QStringLiteral("About Varnadesk\u2026"), Command::About);
     new CaptionKeeper(this);
 }
 
@@ -389,11 +385,19 @@ void TAddrBook1::buildToolbar()
         action->setToolTip(hint);
         return action;
     };
-    addButton("BooksBtn", QStringLiteral("Books"), QStringLiteral("Create and Change Address Books"));
-    addButton("AddressesBtn", QStringLiteral("Addresses"), QStringLiteral("Add and Change Names and Addresses"));
-    addButton("EMailBtn", QStringLiteral("E-Mail"), QStringLiteral("Read and Send EMail"));
-    addButton("SchedulesBtn", QStringLiteral("Schedules"), QStringLiteral("Create and Maintain Schedules"));
-    addButton("NotesBtn", QStringLiteral("Notes"), QStringLiteral("Create and Maintain Clipboard Notes"));
+    const auto addCommand = [this, &addButton](const char* name, const QString& caption, const QString& hint,
+                                               Command command) {
+        connect(addButton(name, caption, hint), &QAction::triggered, this, [this, command] { run(command); });
+    };
+    addCommand("BooksBtn", QStringLiteral("Books"), QStringLiteral("Create and Change Address Books"),
+               Command::AddressBooks);
+    addCommand("AddressesBtn", QStringLiteral("Addresses"), QStringLiteral("Add and Change Names and Addresses"),
+               Command::Addresses);
+    addCommand("EMailBtn", QStringLiteral("E-Mail"), QStringLiteral("Read and Send EMail"), Command::ReceiveMail);
+    addCommand("SchedulesBtn", QStringLiteral("Schedules"), QStringLiteral("Create and Maintain Schedules"),
+               Command::Planner);
+    addCommand("NotesBtn", QStringLiteral("Notes"), QStringLiteral("Create and Maintain Clipboard Notes"),
+               Command::Notes);
     bar->addSeparator();
     m_windowList = new QComboBox;
     m_windowList->setObjectName(QStringLiteral("CMBADDRESS"));
@@ -413,7 +417,7 @@ void TAddrBook1::buildToolbar()
         }
     }
     bar->addSeparator();
-    addButton("ReportsBtn", QStringLiteral("Reports"), QStringLiteral("Print Reports"));
+    addCommand("ReportsBtn", QStringLiteral("Reports"), QStringLiteral("Print Reports"), Command::AddressList);
     bar->addSeparator();
     connect(addButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Varnadesk")), &QAction::triggered,
             this, [this] { ShowHelp(QStringLiteral("Index.Htm")); });
@@ -427,15 +431,17 @@ QToolBox* TAddrBook1::buildPager()
     m_addressView->setObjectName(QStringLiteral("TreeView1"));
     m_addressView->setModel(m_addressModel);
     m_addressLabel->setObjectName(QStringLiteral("Label1"));
-    m_pager->addItem(buildTreePage(m_addressView, m_addressLabel, "OpenDbBtn1"), QStringLiteral("Addresses"));
+    m_pager->addItem(buildTreePage(m_addressView, m_addressLabel, "OpenDbBtn1", Command::AddressBooks),
+                     QStringLiteral("Addresses"));
     m_scheduleView->setObjectName(QStringLiteral("TreeView2"));
     m_scheduleView->setModel(m_scheduleModel);
     m_scheduleLabel->setObjectName(QStringLiteral("Label2"));
-    m_pager->addItem(buildTreePage(m_scheduleView, m_scheduleLabel, "OpenDbBtn2"), QStringLiteral("Schedules"));
+    m_pager->addItem(buildTreePage(m_scheduleView, m_scheduleLabel, "OpenDbBtn2", Command::Schedules),
+                     QStringLiteral("Schedules"));
     m_noteView->setObjectName(QStringLiteral("TreeView3"));
     m_noteView->setModel(m_noteModel);
     m_noteLabel->setObjectName(QStringLiteral("Label3"));
-    m_pager->addItem(buildTreePage(m_noteView, m_noteLabel, "OpenDbBtn3"), QStringLiteral("Notes"));
+    m_pager->addItem(buildTreePage(m_noteView, m_noteLabel, "OpenDbBtn3", Command::Notes), QStringLiteral("Notes"));
     connect(m_addressView, &QTreeView::clicked, this, &TAddrBook1::TreeView1Click);
     connect(m_scheduleView, &QTreeView::clicked, this, &TAddrBook1::TreeView2Click);
     connect(m_noteView, &QTreeView::clicked, this, &TAddrBook1::TreeView3Click);
@@ -451,22 +457,24 @@ QWidget* TAddrBook1::buildSelectionsPage()
         QString pictureHint;
         QString caption;
         QString buttonHint;
+        Command pictureCommand;
+        Command buttonCommand;
     };
     const Task tasks[] = {
         {"AddressBooks", selectionPicture(m_icons.image(IconCache::BookImage), QColor(210, 225, 250)),
          QStringLiteral("Click here to Create and Change Address Books"), QStringLiteral("Address Books"),
-         QStringLiteral("Create and Change Address Books")},
+         QStringLiteral("Create and Change Address Books"), Command::AddressBooks, Command::AddressBooks},
         {"NamesAddresses", selectionPicture(m_icons.image(IconCache::BookImage), QColor(220, 240, 210)),
          QStringLiteral("Click Here to View Names and Addresses"), QStringLiteral("Names and Addresses"),
-         QStringLiteral("Add and Change Names and Addresses")},
+         QStringLiteral("Add and Change Names and Addresses"), Command::Addresses, Command::Addresses},
         {"EMail", envelopePicture(), QStringLiteral("Click here to Send and Receive EMail"), QStringLiteral("E-Mail"),
-         QStringLiteral("Read and Send EMail")},
+         QStringLiteral("Read and Send EMail"), Command::SendMail, Command::ReceiveMail},
         {"Schedules", selectionPicture(m_icons.image(IconCache::ScheduleImage), QColor(250, 225, 210)),
          QStringLiteral("Click Here to Schedule Appointments"), QStringLiteral("Schedules"),
-         QStringLiteral("Create and Maintain Schedules")},
+         QStringLiteral("Create and Maintain Schedules"), Command::Planner, Command::Planner},
         {"ClipNotes", selectionPicture(m_icons.image(IconCache::NoteImage), QColor(250, 245, 200)),
          QStringLiteral("Click here to Create and Change Clipboard Notes"), QStringLiteral("Clip Notes"),
-         QStringLiteral("Create and Maintain Clipboard Notes")},
+         QStringLiteral("Create and Maintain Clipboard Notes"), Command::Notes, Command::Notes},
     };
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Selections"));
@@ -481,6 +489,8 @@ QWidget* TAddrBook1::buildSelectionsPage()
         auto* button = new QPushButton(task.caption);
         button->setObjectName(QString::fromLatin1(task.name) + QStringLiteral("Btn"));
         button->setToolTip(task.buttonHint);
+        connect(picture, &QToolButton::clicked, this, [this, command = task.pictureCommand] { run(command); });
+        connect(button, &QPushButton::clicked, this, [this, command = task.buttonCommand] { run(command); });
         layout->addWidget(picture, 0, Qt::AlignHCenter);
         layout->addWidget(button);
     }
@@ -488,11 +498,12 @@ QWidget* TAddrBook1::buildSelectionsPage()
     return page;
 }
 
-QWidget* TAddrBook1::buildTreePage(QTreeView* tree, QLabel* label, const char* buttonName)
+QWidget* TAddrBook1::buildTreePage(QTreeView* tree, QLabel* label, const char* buttonName, Command command)
 {
     auto* page = new QWidget;
     auto* open = new QToolButton;
     open->setObjectName(QString::fromLatin1(buttonName));
+    connect(open, &QToolButton::clicked, this, [this, command] { run(command); });
     open->setToolTip(QStringLiteral("Open Database File"));
     open->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     tree->setHeaderHidden(true);
