@@ -28,7 +28,7 @@ struct TGlobals : ColorRoles
     QString StartUpSchedule;
     QString CurrentNote;
 
-    // Dialog modes, one letter each, set just before a window is shown.
+    // Dialog modes, one letter each, set just before a window is shown (the letters are named below).
     QString ReportMode = QStringLiteral("A");
     QString OptionsPage;
     QString EMailMode;
@@ -59,6 +59,16 @@ struct TGlobals : ColorRoles
 };
 
 // The one instance, alive until the process ends.
+// The letters of TGlobals::ReportMode: the report dialog prints an address list, labels or form letters.
+inline const QString kReportAddressList = QStringLiteral("A");
+inline const QString kReportLabels = QStringLiteral("L");
+inline const QString kReportFormLetters = QStringLiteral("F");
+// The letters of TGlobals::EMailMode: the e-mail window opens to receive or to send.
+inline const QString kMailReceive = QStringLiteral("R");
+inline const QString kMailSend = QStringLiteral("S");
+// The letter of TGlobals::SearchKind: the search dialog looks through the schedules.
+inline const QString kSearchSchedules = QStringLiteral("S");
+
 TGlobals& globals();
 
 // Puts every field back to its start value; tests call it before each case.

@@ -192,7 +192,7 @@ void TAddrBook1::FormShow()
     InitColors();
     g.StartUpSchedule.clear();
     g.CurrentNote.clear();
-    g.ReportMode = QStringLiteral("A");
+    g.ReportMode = kReportAddressList;
     g.ProgramFolder = findProgramFolder();
     g.DatabasePath = databasePathIn(g.ProgramFolder);
     const QString optionsFile = g.ProgramFolder + QStringLiteral("/Options.INI");
@@ -221,7 +221,7 @@ void TAddrBook1::FormShowTrees()
         backUpOncePerDay();
         g.DatabasePassword.clear();
         g.DatabaseUser = QStringLiteral("Administrator");
-        g.SearchKind = QStringLiteral("S");
+        g.SearchKind = kSearchSchedules;
         g.AddressesAdded = false;
         g.PictureFile.clear();
         g.PictureCaption.clear();

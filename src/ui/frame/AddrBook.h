@@ -123,9 +123,11 @@ private slots:
     void TreeView3Click();
     void CMBADDRESSChange(int line);
     void SubWindowActivated(QMdiSubWindow* window);
-    void MenuEditClick(const char* operation);
 
 private:
+    // What the Edit menu does to the focused text field.
+    enum class ClipboardAction { Cut, Copy, Paste };
+    void MenuEditClick(ClipboardAction action);
     // Building the frame (AddrBookFrame.cpp).
     void buildMenus();
     void buildToolbar();

@@ -173,14 +173,14 @@ void TAddrBook1::run(Command command)
     if (QWidget* window = windowFor(command)) {
         showWindow(window);
     } else if (command == Command::AddressList || command == Command::Labels || command == Command::FormLetters) {
-        showReport(command == Command::AddressList ? QStringLiteral("A")
-                   : command == Command::Labels    ? QStringLiteral("L")
-                                                   : QStringLiteral("F"));
+        showReport(command == Command::AddressList ? kReportAddressList
+                   : command == Command::Labels    ? kReportLabels
+                                                   : kReportFormLetters);
     } else if (command == Command::QuickAddresses) {
-        globals().EMailMode = QStringLiteral("S");
+        globals().EMailMode = kMailSend;
         showWindow(m_email->addressBook());
     } else if (command == Command::ReceiveMail || command == Command::SendMail) {
-        globals().EMailMode = command == Command::ReceiveMail ? QStringLiteral("R") : QStringLiteral("S");
+        globals().EMailMode = command == Command::ReceiveMail ? kMailReceive : kMailSend;
         showWindow(m_email);
     } else if (command == Command::Addresses) {
         globals().SelectedAddress.clear();
@@ -253,11 +253,11 @@ void TAddrBook1::buildMenus()
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     m_editMenu->setObjectName(QStringLiteral("Edit1"));
     connect(addMenuItem(m_editMenu, QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X"))),
-            &QAction::triggered, this, [this] { MenuEditClick("cut"); });
+            &QAction::triggered, this, [this] { MenuEditClick(ClipboardAction::Cut); });
     connect(addMenuItem(m_editMenu, QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C"))),
-            &QAction::triggered, this, [this] { MenuEditClick("copy"); });
+            &QAction::triggered, this, [this] { MenuEditClick(ClipboardAction::Copy); });
     connect(addMenuItem(m_editMenu, QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V"))),
-            &QAction::triggered, this, [this] { MenuEditClick("paste"); });
+            &QAction::triggered, this, [this] { MenuEditClick(ClipboardAction::Paste); });
 
     QMenu* mail = menuBar()->addMenu(QStringLiteral("E&Mail"));
     mail->setObjectName(QStringLiteral("EMail1"));
@@ -365,8 +365,11 @@ void TAddrBook1::fillWindowMenu()
 }
 
 // Cut, copy and paste act on the focused text field, whatever its kind.
-void TAddrBook1::MenuEditClick(const char* operation)
+void TAddrBook1::MenuEditClick(ClipboardAction action)
 {
+    const char* const operation = action == ClipboardAction::Cut    ? "cut"
+                                  : action == ClipboardAction::Copy ? "copy"
+                                                                    : "paste";
     QWidget* focused = QApplication::focusWidget();
     if (focused && focused->metaObject()->indexOfMethod(QByteArray(QByteArray(operation) + "()").constData()) >= 0) {
         QMetaObject::invokeMethod(focused, operation);

@@ -211,7 +211,7 @@ void TEMail1::showEvent(QShowEvent* event)
     }
     ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
     const TGlobals& g = globals();
-    m_mode->setChecked(g.EMailMode == u"S");
+    m_mode->setChecked(g.EMailMode == kMailSend);
     SRModeBtnClick();
     m_loading = false;
     if (!g.FromEMailAddress.trimmed().isEmpty()) {

@@ -190,7 +190,7 @@ void TAddrRept1::formShow()
     fillTypes();
     fillBooks();
     m_labels = LabelLayout{};
-    const bool letters = m_shownMode == QStringLiteral("F");
+    const bool letters = m_shownMode == kReportFormLetters;
     m_letterLabel->setVisible(letters);
     m_letters->setVisible(letters);
     if (letters) {
@@ -326,7 +326,7 @@ void TAddrRept1::OKBtnClick()
     m_ok->setEnabled(false);
     m_cancel->setEnabled(false);
     print();
-    if (globals().ReportMode == QStringLiteral("F")) {
+    if (globals().ReportMode == kReportFormLetters) {
         m_letterLabel->show();
         m_letters->show();
     }
@@ -352,7 +352,7 @@ bool TAddrRept1::openSelection()
 void TAddrRept1::print()
 {
     const std::optional<FormLetter> letter =
-        globals().ReportMode == QStringLiteral("F") ? chosenLetter() : std::optional<FormLetter>(FormLetter{});
+        globals().ReportMode == kReportFormLetters ? chosenLetter() : std::optional<FormLetter>(FormLetter{});
     if (!letter) {
         return;
     }
@@ -360,7 +360,7 @@ void TAddrRept1::print()
     if (!canvas) {
         return;
     }
-    if (globals().ReportMode == QStringLiteral("L") &&
+    if (globals().ReportMode == kReportLabels &&
         !labelsFitOrAccepted(this, readLabelLayout(globals().ProgramFolder + u'/' + kLabelLayoutFile, m_labels),
                              canvas->pageArea())) {
         return;
@@ -374,11 +374,11 @@ PrintOutcome TAddrRept1::printOn(PrintCanvas& canvas, const FormLetter& letter)
 {
     PrintingProgress progress(this, m_selection.recordCount());
     const QString mode = globals().ReportMode;
-    if (mode == QStringLiteral("L")) {
+    if (mode == kReportLabels) {
         m_labels = readLabelLayout(globals().ProgramFolder + u'/' + kLabelLayoutFile, m_labels);
         return printLabels(canvas, m_selection, m_labels, progress.report());
     }
-    if (mode == QStringLiteral("F")) {
+    if (mode == kReportFormLetters) {
         return printFormLetters(canvas, m_selection, letter, progress.report());
     }
     return printAddressList(canvas, m_selection, progress.report());

@@ -389,7 +389,7 @@ void TSchdDetl1::ListView1Click()
 void TSchdDetl1::TFindBtnClick()
 {
     TGlobals& g = globals();
-    g.SearchKind = QStringLiteral("S");
+    g.SearchKind = kSearchSchedules;
     if (!frame()) {
         return;
     }

@@ -43,7 +43,7 @@ TTextSrch1::TTextSrch1(QWidget* parent)
 void TTextSrch1::showEvent(QShowEvent* event)
 {
     ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
-    if (globals().SearchKind == u"S") {
+    if (globals().SearchKind == kSearchSchedules) {
         setWindowTitle(QStringLiteral("Search for Schedule Name"));
         m_prompt->setText(QStringLiteral("Enter Schedule Name"));
     }
