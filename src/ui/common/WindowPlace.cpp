@@ -85,7 +85,10 @@ protected:
             type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint || type == QEvent::WindowActivate;
         if (watched == m_window && mayBeFramed && isFramed(m_window)) {
             m_window->removeEventFilter(this);
-            if (frameOf(m_window) != m_expected) {
+            // A window the user maximised (or minimised) before its frame came keeps that state.
+            const bool sizedByUser =
+                m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+            if (!sizedByUser && frameOf(m_window) != m_expected) {
                 place(m_window, m_saved, frameOf(m_window));
             }
             deleteLater();

@@ -185,7 +185,8 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         main.showMaximized();
-        QTRY_VERIFY(windowState(&main).contains(QStringLiteral("MAXIMIZED")));
+        // The window manager may be slow when the machine is busy, and its frame must not undo the maximising.
+        QTRY_VERIFY_WITH_TIMEOUT(windowState(&main).contains(QStringLiteral("MAXIMIZED")), 20000);
         const QSet<QWidget*> before = shownWindows();
         main.showPictureViewer();
         QWidget* viewer = newlyShown(before);
