@@ -114,7 +114,11 @@ TExchange1::TExchange1(Direction direction, QWidget* parent)
     connect(m_format, &QComboBox::currentIndexChanged, this, &TExchange1::CMBFORMATChange);
     connect(browse, &QPushButton::clicked, this, &TExchange1::TBrowseBtnClick);
     // A path typed in is previewed too, quietly: the Import button says what is wrong with it.
-    connect(m_file, &QLineEdit::editingFinished, this, [this] { showPreview(false); });
+    connect(m_file, &QLineEdit::editingFinished, this, [this] {
+        if (m_file->text() != m_previewedPath) { // leaving the box unchanged reads the file no second time
+            showPreview(false);
+        }
+    });
     connect(m_run, &QPushButton::clicked, this, &TExchange1::TRunBtnClick);
     connect(m_cancel, &QPushButton::clicked, this, &TExchange1::TCancelBtnClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -187,6 +191,7 @@ void TExchange1::TBrowseBtnClick()
 void TExchange1::showPreview(bool tellErrors)
 {
     m_preview->clear();
+    m_previewedPath = m_file->text();
     if (!m_preview->isVisibleTo(this) || m_file->text().isEmpty()) {
         m_preview->setRowCount(0);
         m_preview->setColumnCount(0);

@@ -58,5 +58,6 @@ private:
     QPushButton* m_cancel;
     QList<QWidget*> m_choices; // what cannot change while the work runs
     std::unique_ptr<ExchangeJob> m_job;
-    QTimer m_follow; // shows the job's progress and its end
+    QTimer m_follow;         // shows the job's progress and its end
+    QString m_previewedPath; // the file the preview shows
 };
