@@ -3,9 +3,9 @@
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
+#include "BenchStart.h"
 
 #include "core/state/Globals.h"
-#include "core/state/ProgramFolder.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/Schema.h"
 #include "ui/addresses/Address.h"
@@ -14,8 +14,7 @@
 
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -51,16 +50,11 @@ qint64 readRaw(sqlite3* db)
 
 int main(int argc, char* argv[])
 {
-    bench::runOffscreen();
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    const std::optional<QString> argument = bench::folderArgument(argc, argv, "bench_addresses", out);
-    if (!argument) {
+    bench::WindowStart start(argc, argv, "bench_addresses");
+    if (!start.started()) {
         return 2;
     }
-    const QString folder = *argument;
-    overrideProgramFolder(folder);
-    Prompts::script();
+    QTextStream& out = start.out();
     TAddrBook1 main;
     main.show();
 
@@ -80,7 +74,7 @@ int main(int argc, char* argv[])
     }
     std::sort(opens.begin(), opens.end());
     const double open = opens[opens.size() / 2];
-    const double build = bench::medianMilliseconds(kRuns, [&] { delete new TAddress1; });
+    const double build = bench::medianMilliseconds(kRuns, [&] { delete new TAddress1(main); });
     out << "window build median " << QString::number(build, 'f', 1) << " ms\n";
     globals().SelectedAddress = selected;
     TAddress1* window = main.openAddressWindow();
@@ -90,8 +84,7 @@ int main(int argc, char* argv[])
     const int rows = window->rows().recordCount();
 
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")).toUtf8().constData(), &db,
-                    SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(start.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const double raw = bench::medianMilliseconds(kRuns, [&] { readRaw(db); });
     sqlite3_close(db);
     if (shownName != QStringLiteral("Smith") || !Prompts::shown().isEmpty()) {

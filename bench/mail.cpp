@@ -1,10 +1,12 @@
 // bench_mail FOLDER: listing an inbox of 10,000 messages from a local IMAP server into the e-mail window's
 // folder tree, from showing the window to the last node, against vmime fetching the same envelopes and
 // flags straight from the server. The benchmark starts its own servers, as the tests do, and keeps its
-// mail settings in a temporary program folder; FOLDER is taken like every benchmark's argument.
+// mail settings in a temporary program folder; FOLDER is taken like every benchmark's argument, and only the
+// main window, which is not built here, would open it.
 
 #include "BenchClock.h"
-#include "BenchRaw.h"
+#include "BenchStart.h"
+#include "FakeFrame.h"
 #include "MailServers.h"
 
 #include "core/mail/MailSettings.h"
@@ -15,7 +17,6 @@
 #include <vmime/platforms/posix/posixHandler.hpp>
 #include <vmime/vmime.hpp>
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,12 +81,11 @@ size_t listRaw(const MailServers& servers)
 
 int main(int argc, char* argv[])
 {
-    bench::runOffscreen();
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    if (!bench::folderArgument(argc, argv, "bench_mail", out)) {
+    bench::WindowStart start(argc, argv, "bench_mail");
+    if (!start.started()) {
         return 2;
     }
+    QTextStream& out = start.out();
     vmime::platform::setHandler<vmime::platforms::posix::posixHandler>();
     MailServers servers;
     if (!servers.error().isEmpty()) {
@@ -103,9 +103,9 @@ int main(int argc, char* argv[])
                     QStringLiteral("\r\n"))
                        .toUtf8());
     settings.close();
-    Prompts::script();
     globals().EMailMode = QStringLiteral("R");
-    TEMail1 window;
+    FakeFrame frame(programFolder.path());
+    TEMail1 window(frame);
     window.trustCertificateAuthorities({servers.caFile()});
 
     size_t listed = listInWindow(window); // the server indexes the new mailbox once

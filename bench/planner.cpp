@@ -3,9 +3,9 @@
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
+#include "BenchStart.h"
 
 #include "core/state/Globals.h"
-#include "core/state/ProgramFolder.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 #include "ui/schedules/DayPlanner.h"
@@ -14,8 +14,7 @@
 #include <sqlite3.h>
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QTextStream>
 
@@ -45,16 +44,11 @@ qint64 readRaw(sqlite3* db)
 
 int main(int argc, char* argv[])
 {
-    bench::runOffscreen();
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    const std::optional<QString> argument = bench::folderArgument(argc, argv, "bench_planner", out);
-    if (!argument) {
+    bench::WindowStart start(argc, argv, "bench_planner");
+    if (!start.started()) {
         return 2;
     }
-    const QString folder = *argument;
-    overrideProgramFolder(folder);
-    Prompts::script();
+    QTextStream& out = start.out();
     TAddrBook1 main;
     main.show();
     globals().CurrentSchedule = QStringLiteral("Busiest");
@@ -74,8 +68,7 @@ int main(int argc, char* argv[])
     const qsizetype dates = planner->dates().size();
 
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")).toUtf8().constData(), &db,
-                    SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(start.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const double raw = bench::medianMilliseconds(kRuns, [&] { readRaw(db); });
     sqlite3_close(db);
     if (dates != 400 || !Prompts::shown().isEmpty()) {

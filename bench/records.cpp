@@ -4,8 +4,8 @@
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
+#include "BenchStart.h"
 
-#include "core/state/ProgramFolder.h"
 #include "ui/addresses/BookMain.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
@@ -13,8 +13,6 @@
 #include <sqlite3.h>
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTextStream>
 
@@ -47,24 +45,18 @@ void click(QWidget* window, const char* name)
 
 int main(int argc, char* argv[])
 {
-    bench::runOffscreen();
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    const std::optional<QString> argument = bench::folderArgument(argc, argv, "bench_records", out);
-    if (!argument) {
+    bench::WindowStart start(argc, argv, "bench_records");
+    if (!start.started()) {
         return 2;
     }
-    const QString folder = *argument;
+    QTextStream& out = start.out();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")).toUtf8().constData(), &db,
-                    SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(start.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     execute(db, "INSERT INTO AddrBook (AddrBookName, AddrBookDesc) VALUES ('Unused Book', 'No addresses')");
-    overrideProgramFolder(folder);
-    Prompts::script();
 
     TAddrBook1 main;
     main.show();
-    TBookMain1* books = main.bookWindow();
+    auto* books = main.findChild<TBookMain1*>(QStringLiteral("TBookMain1"));
     const double show = bench::medianMilliseconds(kRuns, [&] {
         books->close();
         books->show();

@@ -3,15 +3,13 @@
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
+#include "BenchStart.h"
 
-#include "core/state/ProgramFolder.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QTextStream>
 
 namespace {
@@ -48,16 +46,11 @@ qint64 readRaw(sqlite3* db)
 
 int main(int argc, char* argv[])
 {
-    bench::runOffscreen();
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    const std::optional<QString> argument = bench::folderArgument(argc, argv, "bench_startup", out);
-    if (!argument) {
+    bench::WindowStart start(argc, argv, "bench_startup");
+    if (!start.started()) {
         return 2;
     }
-    const QString folder = *argument;
-    overrideProgramFolder(folder);
-    Prompts::script();
+    QTextStream& out = start.out();
 
     const double startUp = bench::medianMilliseconds(kRuns, [] {
         TAddrBook1 main;
@@ -76,7 +69,7 @@ int main(int argc, char* argv[])
         const double median = bench::medianMilliseconds(kRuns, [&] { built = (main.*builder)() && built; });
         out << name << " median " << QString::number(median, 'f', 1) << " ms\n";
     }
-    sqlite3* db = bench::openRaw(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")));
+    sqlite3* db = bench::openRaw(start.databasePath());
     const auto [ours, raw] = bench::medianPairMilliseconds(
         kRuns,
         [&] {

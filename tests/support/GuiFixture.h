@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameWindows.h"
 #include "TestFolder.h"
 
 #include <QString>

@@ -6,31 +6,31 @@ namespace ExchangeTargets {
 
 namespace {
 
-QStringList names(const QString& connectionText, const QString& select, QString& error)
+Result<QStringList> names(const QString& connectionText, const QString& select)
 {
-    const auto db = DatabaseConnection::open(connectionText, error);
+    Result<QStringList> found;
+    const auto db = DatabaseConnection::open(connectionText, found.error);
     if (!db) {
-        return {};
+        return found;
     }
     SqlStatement rows(*db, select);
-    QStringList found;
     while (rows.nextRow()) {
-        found << rows.text(0);
+        found.value << rows.text(0);
     }
-    error = rows.error();
+    found.error = rows.error();
     return found;
 }
 
 } // namespace
 
-QStringList books(const QString& connectionText, QString& error)
+Result<QStringList> books(const QString& connectionText)
 {
-    return names(connectionText, QStringLiteral("SELECT AddrBookName FROM AddrBook ORDER BY AddrBookName"), error);
+    return names(connectionText, QStringLiteral("SELECT AddrBookName FROM AddrBook ORDER BY AddrBookName"));
 }
 
-QStringList schedules(const QString& connectionText, QString& error)
+Result<QStringList> schedules(const QString& connectionText)
 {
-    return names(connectionText, QStringLiteral("SELECT ScheduleName FROM Schedule ORDER BY ScheduleName"), error);
+    return names(connectionText, QStringLiteral("SELECT ScheduleName FROM Schedule ORDER BY ScheduleName"));
 }
 
 } // namespace ExchangeTargets

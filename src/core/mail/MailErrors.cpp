@@ -1,7 +1,5 @@
 #include "core/mail/MailErrors.h"
 
-#include "core/mail/MailService.h"
-
 #include <vmime/vmime.hpp>
 
 namespace {
@@ -21,7 +19,7 @@ QString detailOf(const vmime::exception& failure)
 QString describeMailFailure(const std::exception_ptr& failure, bool cancelled)
 {
     if (cancelled) {
-        return MailService::kCancelled;
+        return MailErrors::kCancelled;
     }
     try {
         std::rethrow_exception(failure);
@@ -36,9 +34,9 @@ QString describeMailFailure(const std::exception_ptr& failure, bool cancelled)
                               "page of the Options. ")
             .arg(detailOf(refused));
     } catch (const vmime::exceptions::authentication_error&) {
-        return MailService::kRefused;
+        return MailErrors::kRefused;
     } catch (const vmime::exceptions::authentication_exception&) {
-        return MailService::kRefused;
+        return MailErrors::kRefused;
     } catch (const vmime::exceptions::socket_exception& unreachable) {
         return QStringLiteral("The mail server cannot be reached (%1). ").arg(detailOf(unreachable));
     } catch (const vmime::exceptions::operation_timed_out&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mail/MailErrors.h"
 #include "core/mail/MailMessage.h"
 #include "core/mail/MailSettings.h"
 
@@ -60,13 +61,10 @@ public:
     bool isSignedOn() const;
 
     // Ends the running call at its next chance, and every later call at once, until resetCancel(); the calls
-    // give back kCancelled. Any thread may call these.
+    // give back MailErrors::kCancelled. Any thread may call these.
     void cancel() { m_cancelled = true; }
     void resetCancel() { m_cancelled = false; }
     bool isCancelled() const { return m_cancelled; }
-    static inline const QString kCancelled = QStringLiteral("Cancelled. ");
-    // What a call gives back when the server refused the user name or the password.
-    static inline const QString kRefused = QStringLiteral("The mail server refused the user name or the password. ");
     // What a call on a message gives back when another program has removed it since the listing.
     static inline const QString kGone =
         QStringLiteral("The message is no longer on the mail server; another program may have deleted it. ");

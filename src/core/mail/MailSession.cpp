@@ -106,7 +106,7 @@ template <typename Result, typename Work, typename Finish> void MailSession::run
         QMetaObject::invokeMethod(
             this,
             [this, result, finish] {
-                if (result.error == MailService::kRefused) {
+                if (result.error == MailErrors::kRefused) {
                     setPassword({}); // the next job asks again
                 }
                 end();
@@ -171,7 +171,7 @@ bool MailSession::send(const SendJob& job)
                     [this](double share) { reportProgress(static_cast<qint64>(share * kShareSteps), kShareSteps); },
                     [&service] { return service.isCancelled(); });
                 if (!packed.error.isEmpty()) {
-                    outcome.error = service.isCancelled() ? MailService::kCancelled : packed.error;
+                    outcome.error = service.isCancelled() ? MailErrors::kCancelled : packed.error;
                     return outcome;
                 }
                 outcome.zipPath = packed.zipPath;
@@ -209,7 +209,7 @@ bool MailSession::unpack(const QString& zipPath)
                 [this](double share) { reportProgress(static_cast<qint64>(share * kShareSteps), kShareSteps); },
                 [&service] { return service.isCancelled(); });
             const bool cancelled = !result.error.isEmpty() && service.isCancelled();
-            return UnpackOutcome{result.files, cancelled ? MailService::kCancelled : result.error};
+            return UnpackOutcome{result.files, cancelled ? MailErrors::kCancelled : result.error};
         },
         [this](const UnpackOutcome& outcome) { emit unpacked(outcome.files, outcome.error); });
     return true;

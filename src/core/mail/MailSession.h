@@ -63,7 +63,7 @@ public:
     bool remove(const QString& uid);
     // Unpacks a received zip into a folder of its own beside it: unpacked().
     bool unpack(const QString& zipPath);
-    // Ends the running job at its next chance; it comes back with MailService::kCancelled.
+    // Ends the running job at its next chance; it comes back with MailErrors::kCancelled.
     void cancel();
     // Ends the conversation with the servers once the jobs before have run; the next job signs on again.
     void signOff();

@@ -15,9 +15,6 @@ struct TGlobals : ColorRoles
     // Paths and database access.
     QString ProgramFolder;
     QString DatabasePath;
-    QString LoginConnectionString;
-    QString DatabasePassword;
-    QString DatabaseUser = QStringLiteral("Administrator");
     bool DialogCancelled = false;
 
     // Current selections.

@@ -2,9 +2,9 @@
 
 #include "ui/common/ChildWindow.h"
 
-TAddrType1::TAddrType1(QWidget* parent)
+TAddrType1::TAddrType1(Frame& frame, QWidget* parent)
     : RecordWindow(
-          parent,
+          frame, parent,
           RecordDescription{
               .objectName = QStringLiteral("TAddrType1"),
               .caption = QStringLiteral("Create and Change Name and Address Types"),

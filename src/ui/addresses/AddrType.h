@@ -8,5 +8,5 @@ class TAddrType1 : public RecordWindow
     Q_OBJECT
 
 public:
-    explicit TAddrType1(QWidget* parent = nullptr);
+    explicit TAddrType1(Frame& frame, QWidget* parent = nullptr);
 };

@@ -4,6 +4,7 @@
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/FilterText.h"
+#include "core/storage/ProgramTables.h"
 #include "core/text/DisplayText.h"
 #include "ui/addresses/AddrPict.h"
 #include "ui/common/Choosers.h"
@@ -26,9 +27,9 @@ const QString kPicturePath = QStringLiteral("PicturePath");
 
 } // namespace
 
-TAddress1::TAddress1(QWidget* parent)
+TAddress1::TAddress1(Frame& frame, QWidget* parent)
     : RecordWindow(
-          parent,
+          frame, parent,
           RecordDescription{
               .objectName = QStringLiteral("TAddress1"),
               .caption = QStringLiteral("Name and Address Maintenance"),
@@ -171,8 +172,10 @@ void TAddress1::positionAtOpening(const QString& lastName, const QString& firstN
 void TAddress1::fillTypes()
 {
     DataSet types;
-    const TableColumns typeNames{QStringLiteral("AddrType"), {QStringLiteral("TPTYPE")}, QStringLiteral("TPTYPE")};
-    if (!openProgramTable(types, typeNames, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+    types.setTableName(QStringLiteral("AddrType"));
+    types.setColumns({QStringLiteral("TPTYPE")});
+    types.setSort(QStringLiteral("TPTYPE"));
+    if (!mainFrame().tables().openWithLogin(types)) {
         showError(types.lastError());
         return;
     }
@@ -202,16 +205,6 @@ void TAddress1::TEditBtnClick()
 {
     m_picture->setVisible(!m_picture->pixmap().isNull());
     RecordWindow::TEditBtnClick();
-}
-
-void TAddress1::TFindBtnClick()
-{
-    searchLabel()->show();
-    searchBox()->show();
-    searchBox()->setFocus();
-    if (!searchBox()->text().trimmed().isEmpty()) {
-        search(searchBox()->text().trimmed());
-    }
 }
 
 bool TAddress1::search(const QString& text)
@@ -300,8 +293,8 @@ void TAddress1::Image1DblClick()
     g.PictureFile = rows().text(kPicturePath);
     g.PictureCaption =
         QStringList{fieldText("DBEdit1"), fieldText("DBEdit2"), fieldText("DBEdit3")}.join(kNodeSeparator);
-    if (!g.PictureFile.isEmpty() && frame()) {
-        frame()->showPictureViewer();
+    if (!g.PictureFile.isEmpty()) {
+        mainFrame().showPictureViewer();
     }
 }
 
@@ -313,8 +306,8 @@ bool TAddress1::showsPicture() const
 void TAddress1::closeEvent(QCloseEvent* event)
 {
     RecordWindow::closeEvent(event);
-    if (event->isAccepted() && globals().AddressesAdded && frame()) {
-        frame()->rebuildTree(TreeRebuild::Addresses);
+    if (event->isAccepted() && globals().AddressesAdded) {
+        mainFrame().rebuildTree(TreeRebuild::Addresses);
         globals().AddressesAdded = false;
     }
 }

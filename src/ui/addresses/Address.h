@@ -11,14 +11,13 @@ class TAddress1 : public RecordWindow
     Q_OBJECT
 
 public:
-    explicit TAddress1(QWidget* parent = nullptr);
+    explicit TAddress1(Frame& frame, QWidget* parent = nullptr);
 
     QString book() const { return m_book; }
     bool showsPicture() const;
 
 public slots:
     void TEditBtnClick() override;
-    void TFindBtnClick() override;
     void TPictureBtnClick();
 
 protected:

@@ -2,9 +2,9 @@
 
 #include "ui/common/ChildWindow.h"
 
-TBookMain1::TBookMain1(QWidget* parent)
+TBookMain1::TBookMain1(Frame& frame, QWidget* parent)
     : RecordWindow(
-          parent,
+          frame, parent,
           RecordDescription{
               .objectName = QStringLiteral("TBookMain1"),
               .caption = QStringLiteral("Create and Maintain Address Books"),

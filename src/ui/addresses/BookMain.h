@@ -8,5 +8,5 @@ class TBookMain1 : public RecordWindow
     Q_OBJECT
 
 public:
-    explicit TBookMain1(QWidget* parent = nullptr);
+    explicit TBookMain1(Frame& frame, QWidget* parent = nullptr);
 };

@@ -4,6 +4,7 @@
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
+#include "core/storage/ProgramTables.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
 #include "ui/common/Frame.h"
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TSelAdbk1::TSelAdbk1(QWidget* mainWindow, Frame* frame)
+TSelAdbk1::TSelAdbk1(Frame& frame, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog)
     , m_main(frame)
     , m_heading(new QLabel(QStringLiteral("Address Book:")))
@@ -37,7 +38,7 @@ TSelAdbk1::TSelAdbk1(QWidget* mainWindow, Frame* frame)
     connect(ok, &QPushButton::clicked, this, &TSelAdbk1::OKBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &TSelAdbk1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this,
-            [this] { m_main->ShowHelp(QStringLiteral("select_current_address_book.htm")); });
+            [this] { m_main.ShowHelp(QStringLiteral("select_current_address_book.htm")); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
@@ -59,16 +60,17 @@ void TSelAdbk1::fillBooks()
 {
     m_books->clear();
     DataSet books;
-    const TableColumns bookNames{
-        QStringLiteral("AddrBook"), {QStringLiteral("AddrBookName")}, QStringLiteral("AddrBookName")};
-    if (!openProgramTable(books, bookNames, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
+    books.setTableName(QStringLiteral("AddrBook"));
+    books.setColumns({QStringLiteral("AddrBookName")});
+    books.setSort(QStringLiteral("AddrBookName"));
+    if (!m_main.tables().openOnlyAfterLogin(books)) {
         return;
     }
-    const IconCache& icons = m_main->icons();
-    const NavigationModel* tree = m_main->addressTree();
+    const IconCache& icons = m_main.icons();
+    const NavigationModel* tree = m_main.addressTree();
     for (books.first(); !books.eof(); books.next()) {
         const QString name = books.text(QStringLiteral("AddrBookName"));
-        const int node = m_main->FindBookNode(name);
+        const int node = m_main.FindBookNode(name);
         const bool hasNode = node >= 0 && tree->topName(node).compare(name, Qt::CaseInsensitive) == 0;
         m_books->addItem(new QListWidgetItem(icons.image(hasNode ? tree->topImage(node) : IconCache::BookImage), name));
     }
@@ -88,7 +90,7 @@ void TSelAdbk1::OKBtn1Click()
     globals().DialogCancelled = false;
     if (QListWidgetItem* item = m_books->currentItem()) {
         globals().CurrentAddressBook = item->text();
-        m_main->showCurrentBook();
+        m_main.showCurrentBook();
     }
     hide();
 }

@@ -12,8 +12,8 @@ class TSelAdbk1 : public QDialog
     Q_OBJECT
 
 public:
-    // MAIN_WINDOW is the dialog's parent, FRAME what it asks for the books' icons and the current book.
-    TSelAdbk1(QWidget* mainWindow, Frame* frame);
+    // FRAME is what the dialog asks for the books, their icons and the current book; MAIN_WINDOW its parent.
+    TSelAdbk1(Frame& frame, QWidget* mainWindow);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -26,7 +26,7 @@ private slots:
 private:
     void fillBooks();
 
-    Frame* m_main;
+    Frame& m_main;
     QLabel* m_heading;
     QListWidget* m_books;
 };

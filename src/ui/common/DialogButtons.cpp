@@ -1,14 +1,12 @@
 #include "ui/common/DialogButtons.h"
+#include "ui/common/NamedControl.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
 QPushButton* dialogButton(const char* name, const QString& caption, const QString& hint)
 {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    return button;
+    return namedControl<QPushButton>(name, hint, caption);
 }
 
 QHBoxLayout* dialogButtonRow(std::initializer_list<QPushButton*> buttons)

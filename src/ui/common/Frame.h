@@ -1,23 +1,27 @@
 #pragma once
 
-#include "core/storage/OpenWithLogin.h"
 #include "ui/common/RecordDescription.h"
 
 class IconCache;
 class NavigationModel;
+class ProgramTables;
 class QString;
 
-// What the windows ask of the main window that holds them, without knowing its class.
+// What the windows ask of the main window that holds them, without knowing its class. Every window is given
+// its frame when it is made.
 class Frame
 {
 public:
     virtual ~Frame() = default;
 
-    // Asks for the password once more and sets the login connection text; false when the user gave up.
-    virtual bool LoginConnect(const QString& databasePath) = 0;
+    // The program's tables, opened with the session's login.
+    virtual ProgramTables& tables() = 0;
+    // Shows the help page TOPIC.
     virtual void ShowHelp(const QString& topic) = 0;
     // Rebuilds the trees whose rows a window added or deleted.
     virtual void rebuildTree(TreeRebuild tree) = 0;
+    // Shows the main picture, or hides it when no picture is set; gives back why it cannot be loaded.
+    virtual QString ShowMainPicture() = 0;
     // Shows the picture viewer on the picture the application state names.
     virtual void showPictureViewer() = 0;
     // Runs the search dialog; what the user asked for is left in the application state.
@@ -30,12 +34,3 @@ public:
     virtual const IconCache& icons() const = 0;
     virtual int FindBookNode(const QString& name) const = 0;
 };
-
-// The frame while the main window exists, else nullptr; the main window registers itself.
-Frame* frame();
-void setFrame(Frame* frame);
-
-// Shows the help page TOPIC when there is a frame.
-void showHelp(const QString& topic);
-// Logging in once more through the frame, for openWithLogin(); gives up when there is no frame.
-LoginPrompt frameLogin();

@@ -13,6 +13,7 @@
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DoubleClick.h"
 #include "ui/common/MemoKeys.h"
+#include "ui/common/NamedControl.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -133,11 +134,10 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
     // A button with a key runs the same action by that key; the hint names the key after its own text.
     const auto add = [this, bar](const char* name, QStyle::StandardPixmap icon, const QString& hint, Slot slot,
                                  const QKeySequence& keys = {}, Slot keySlot = nullptr) {
-        auto* button = new QToolButton;
-        button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(style()->standardIcon(icon));
         const QString keyName = keys.toString(QKeySequence::NativeText);
-        button->setToolTip(keys.isEmpty() ? hint : hint + QStringLiteral(" (%1)").arg(keyName));
+        auto* button =
+            namedControl<QToolButton>(name, keys.isEmpty() ? hint : hint + QStringLiteral(" (%1)").arg(keyName));
+        button->setIcon(style()->standardIcon(icon));
         connect(button, &QToolButton::clicked, this, slot);
         bar->addWidget(button);
         if (!keys.isEmpty()) {
@@ -171,9 +171,10 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
         add("TFindBtn", QStyle::SP_FileDialogContentsView, hints.find, &RecordWindow::TFindBtnClick,
             QKeySequence(QStringLiteral("Ctrl+F")));
     }
-    bar->addSeparator();
+    m_beforeHelp = bar->addSeparator();
     add("THelpBtn", QStyle::SP_DialogHelpButton, hints.help, &RecordWindow::THelpBtnClick);
     layout->addWidget(bar);
+    m_toolBar = bar;
 }
 
 // The key works wherever the focus is inside this window, and only there: several child windows of the
@@ -189,15 +190,7 @@ void RecordWindow::addShortcut(const QKeySequence& keys, void (RecordWindow::*sl
 
 void RecordWindow::addToolButton(QToolButton* button)
 {
-    auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"));
-    const QList<QAction*> actions = bar->actions();
-    const auto* help = findChild<QToolButton*>(QStringLiteral("THelpBtn"));
-    for (qsizetype i = 1; i < actions.size(); ++i) {
-        if (bar->widgetForAction(actions[i]) == help) {
-            bar->insertWidget(actions[i - 1], button);
-            return;
-        }
-    }
+    m_toolBar->insertWidget(m_beforeHelp, button);
 }
 
 void RecordWindow::buildMenus(QVBoxLayout* layout)

@@ -2,9 +2,9 @@
 
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/FilterText.h"
+#include "core/storage/ProgramTables.h"
 #include "core/storage/RecordPosition.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
@@ -54,8 +54,9 @@ private:
 
 } // namespace
 
-RecordWindow::RecordWindow(QWidget* parent, RecordDescription described)
+RecordWindow::RecordWindow(Frame& frame, QWidget* parent, RecordDescription described)
     : QWidget(parent)
+    , m_frame(frame)
     , m_description(std::move(described))
     , m_rows(new DataSet(this))
 {
@@ -151,18 +152,16 @@ void RecordWindow::FormShow()
 
 bool RecordWindow::openRows()
 {
-    const TGlobals& g = globals();
     // A table left open while the window was hidden is read again: other windows may have changed it.
     if (m_rows->isOpen() && !hasUnsavedChange()) {
         m_rows->close();
     }
     if (!m_rows->isOpen()) {
-        m_rows->setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
         m_rows->setTableName(m_description.table);
         m_rows->setSort(m_description.sort);
         // A filter that cannot be set is left out: the window then shows every row.
         m_rows->setFiltered(m_rows->setFilter(rowFilter()) && !rowFilter().isEmpty());
-        if (!openWithLogin(*m_rows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+        if (!m_frame.tables().openWithLogin(*m_rows)) {
             showError(m_rows->lastError());
             return false;
         }
@@ -275,42 +274,44 @@ void RecordWindow::showError(const QString& error)
 
 // ---- toolbar
 
+// Once the table is open and the typing stored, runs STEP on the rows and shows its error; false when the window
+// was not ready for it.
+bool RecordWindow::stepRows(bool (DataSet::*step)())
+{
+    if (!requireTable() || !storePendingFields()) {
+        return false;
+    }
+    if (!(m_rows->*step)()) {
+        showError(m_rows->lastError());
+    }
+    return true;
+}
+
 void RecordWindow::TFirstBtnClick()
 {
-    if (requireTable() && storePendingFields()) {
-        if (!m_rows->first()) {
-            showError(m_rows->lastError());
-        }
+    if (stepRows(&DataSet::first)) {
         setBar(0);
     }
 }
 
 void RecordWindow::TPreviousBtnClick()
 {
-    if (requireTable() && storePendingFields() && !m_rows->prior()) {
-        showError(m_rows->lastError());
-    }
+    stepRows(&DataSet::prior);
 }
 
 void RecordWindow::TNextBtnClick()
 {
-    if (requireTable() && storePendingFields() && !m_rows->next()) {
-        showError(m_rows->lastError());
-    }
+    stepRows(&DataSet::next);
 }
 
 void RecordWindow::TLastBtnClick()
 {
-    if (requireTable() && storePendingFields() && !m_rows->last()) {
-        showError(m_rows->lastError());
-    }
+    stepRows(&DataSet::last);
 }
 
 void RecordWindow::TAddBtnClick()
 {
-    if (requireTable() && storePendingFields() && !m_rows->append()) {
-        showError(m_rows->lastError());
-    }
+    stepRows(&DataSet::append);
 }
 
 void RecordWindow::TEditBtnClick()
@@ -381,16 +382,14 @@ QString RecordWindow::rowName() const
 std::optional<bool> RecordWindow::isInUse(const QString& name)
 {
     const InUseCheck& check = *m_description.inUse;
-    const TGlobals& g = globals();
     DataSet users;
-    users.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     users.setTableName(check.table);
     users.setColumns({check.column});
     users.setSort(check.column);
     users.setFilter(equalsFilter(check.column, name));
     users.setFiltered(true);
     users.setRowLimit(1);
-    if (!openWithLogin(users, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
+    if (!m_frame.tables().openOnlyAfterLogin(users)) {
         showError(users.lastError());
         return std::nullopt;
     }
@@ -472,7 +471,7 @@ bool RecordWindow::search(const QString& text)
 
 void RecordWindow::THelpBtnClick()
 {
-    showHelp(m_description.helpTopic);
+    m_frame.ShowHelp(m_description.helpTopic);
 }
 
 // ---- clipboard
@@ -569,8 +568,8 @@ void RecordWindow::closeEvent(QCloseEvent* event)
     if (m_description.closesTableOnClose) {
         m_rows->close();
     }
-    if (m_refresh && frame()) {
-        frame()->rebuildTree(m_description.rebuild);
+    if (m_refresh) {
+        m_frame.rebuildTree(m_description.rebuild);
     }
     m_refresh = false;
     m_opensAtShow = true;

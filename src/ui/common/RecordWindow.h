@@ -10,6 +10,8 @@
 
 class AccessKeys;
 class DataSet;
+class Frame;
+class QAction;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -17,6 +19,7 @@ class QLineEdit;
 class QMenu;
 class QKeySequence;
 class QProgressBar;
+class QToolBar;
 
 // The pattern every record window shares: a toolbar of record buttons over fields bound to the columns
 // of the current row, always in edit mode, with Save checks, date stamps, a search box, a record-position
@@ -27,7 +30,7 @@ class RecordWindow : public QWidget, public HasEditMenu
     Q_OBJECT
 
 public:
-    RecordWindow(QWidget* parent, RecordDescription described);
+    RecordWindow(Frame& frame, QWidget* parent, RecordDescription described);
     ~RecordWindow() override;
 
     DataSet& rows() const { return *m_rows; }
@@ -38,7 +41,7 @@ public:
     // Whether the current row holds typing that is not yet saved.
     bool hasUnsavedChange() const;
 
-    // Connects and positions the table: with the base connection, then once more after the login;
+    // Connects and positions the table, with the login when the file needs one;
     // searches for KEY when it is not blank, otherwise goes to the first row; then edit mode.
     bool OpenTable(const QString& key);
 
@@ -58,6 +61,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    Frame& mainFrame() const { return m_frame; }
 
     // Hooks for the windows that differ where their description cannot say it.
     virtual QString rowFilter() const { return {}; } // rows of one book, say
@@ -84,6 +89,7 @@ protected:
     bool refuse(const FieldDescription& field, const QString& text, const QString& message);
     bool storePendingFields();
     bool requireTable();
+    bool stepRows(bool (DataSet::*step)());
     // Save: the typing stored, the checks passed and the row written; false when one of them fails.
     bool saveRow();
     // The text that names the current row in the window's questions.
@@ -132,6 +138,7 @@ private:
     bool mayClose();
     const FieldDescription* keyField() const;
 
+    Frame& m_frame;
     RecordDescription m_description;
     DataSet* m_rows;
     std::map<QString, QWidget*> m_fields;
@@ -140,6 +147,8 @@ private:
     QProgressBar* m_bar = nullptr;
     QLineEdit* m_search = nullptr;
     QLabel* m_searchLabel = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_beforeHelp = nullptr; // the separator before Help, where a window's own buttons go
     QLabel* m_picture = nullptr;
     QMenu* m_editMenu = nullptr;
     bool m_refresh = false;

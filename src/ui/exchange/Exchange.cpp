@@ -4,7 +4,7 @@
 #include "core/exchange/ExchangeTargets.h"
 #include "core/exchange/ScheduleExchange.h"
 #include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
+#include "core/storage/ProgramTables.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/Frame.h"
 #include "ui/common/Prompts.h"
@@ -48,8 +48,9 @@ QString suffixOf(Format format)
 
 } // namespace
 
-TExchange1::TExchange1(Direction direction, QWidget* parent)
+TExchange1::TExchange1(Frame& frame, Direction direction, QWidget* parent)
     : QDialog(parent)
+    , m_frame(frame)
     , m_direction(direction)
     , m_format(new QComboBox(this))
     , m_target(new QComboBox(this))
@@ -140,21 +141,21 @@ bool TExchange1::isCsv() const
 
 QString TExchange1::connectionText() const
 {
-    const TGlobals& g = globals();
-    return g.LoginConnectionString.isEmpty() ? BaseConnectionString(g.DatabasePath, g.ProgramFolder)
-                                             : g.LoginConnectionString;
+    return m_frame.tables().connectionText();
 }
 
 void TExchange1::fillTargets()
 {
-    QString error;
-    const QStringList names = isSchedule() ? ExchangeTargets::schedules(connectionText(), error)
-                                           : ExchangeTargets::books(connectionText(), error);
+    const Result<QStringList> names =
+        isSchedule() ? ExchangeTargets::schedules(connectionText()) : ExchangeTargets::books(connectionText());
     m_target->clear();
     if (m_direction == Direction::Export) {
         m_target->addItem(isSchedule() ? kAllSchedules : kAllBooks);
     }
-    m_target->addItems(names);
+    m_target->addItems(names.value);
+    if (!names.ok()) {
+        Prompts::inform(this, names.error);
+    }
     const QString current = isSchedule() ? globals().CurrentSchedule : globals().CurrentAddressBook;
     const int index = m_target->findText(current, Qt::MatchFixedString);
     if (index >= 0) {
@@ -319,8 +320,8 @@ void TExchange1::showOutcome(const ExchangeReport& report, bool cancelled)
         Prompts::error(this, report.error);
         return;
     }
-    if (m_direction == Direction::Import && report.written > 0 && frame()) {
-        frame()->rebuildTree(isSchedule() ? TreeRebuild::Schedules : TreeRebuild::Addresses);
+    if (m_direction == Direction::Import && report.written > 0) {
+        m_frame.rebuildTree(isSchedule() ? TreeRebuild::Schedules : TreeRebuild::Addresses);
     }
     Prompts::inform(this, report.summary());
 }

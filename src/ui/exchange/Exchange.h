@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <memory>
+
+class Frame;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,7 +26,7 @@ class TExchange1 : public QDialog
 public:
     enum class Direction { Import, Export };
 
-    explicit TExchange1(Direction direction, QWidget* parent = nullptr);
+    explicit TExchange1(Frame& frame, Direction direction, QWidget* parent = nullptr);
 
     bool isRunning() const { return m_job != nullptr; }
     void reject() override;
@@ -46,6 +48,7 @@ private:
     void followJob();
     void showOutcome(const ExchangeReport& report, bool cancelled);
 
+    Frame& m_frame;
     Direction m_direction;
     QComboBox* m_format;
     QComboBox* m_target;

@@ -25,7 +25,6 @@
 #include "core/state/Globals.h"
 #include "core/state/ProgramFolder.h"
 #include "core/storage/Backups.h"
-#include "core/storage/ConnectionText.h"
 #include "core/storage/Database.h"
 #include "core/storage/FileLock.h"
 #include "core/storage/Leftovers.h"
@@ -65,13 +64,10 @@ void dropSplash(QWidget*& splash)
 }
 
 // A file of a newer version is read and never written: the user hears so once, at the start.
-void warnOfNewerSchema(QWidget* window)
+void warnOfNewerSchema(QWidget* window, const ProgramTables& tables)
 {
-    const TGlobals& g = globals();
-    const QString connection = g.LoginConnectionString.isEmpty() ? BaseConnectionString(g.DatabasePath, g.ProgramFolder)
-                                                                 : g.LoginConnectionString;
     QString error;
-    const auto database = DatabaseConnection::open(connection, error);
+    const auto database = DatabaseConnection::open(tables.connectionText(), error);
     if (database && database->newerSchema()) {
         Prompts::inform(window, QStringLiteral("The database file %1 was made by a newer version of Varnadesk: this "
                                                "one shows what it holds, but saves nothing to it.")
@@ -83,6 +79,7 @@ void warnOfNewerSchema(QWidget* window)
 
 TAddrBook1::TAddrBook1(QWidget* parent)
     : QMainWindow(parent)
+    , m_tables(findProgramFolder(), [this](const Login& shown) { return askForLogin(shown); })
     , m_addressModel(new NavigationModel(m_icons, this))
     , m_scheduleModel(new NavigationModel(m_icons, this))
     , m_noteModel(new NavigationModel(m_icons, this))
@@ -95,7 +92,6 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     , m_area(new PictureArea)
     , m_timer(new QTimer(this))
 {
-    setFrame(this);
     setObjectName(QStringLiteral("TAddrBook1"));
     setWindowTitle(QStringLiteral("A Varnadesk"));
     buildMenus();
@@ -114,22 +110,23 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     connect(m_timer, &QTimer::timeout, this, &TAddrBook1::Timer1Timer);
 
     // The long-lived windows, created hidden in their fixed order.
-    m_bookMain = new TBookMain1(this);
+    m_bookMain = new TBookMain1(*this, this);
     m_login = new TDBLogin1(this);
-    m_options = new TSetConf1(this);
-    m_addrType = new TAddrType1(this);
-    m_email = new TEMail1(this);
-    m_personal = new TQorvinelm1(this);
-    m_schdMain = new TSchdMain1(this);
-    m_selectBook = new TSelAdbk1(this, this);
-    m_addrRept = new TAddrRept1(this, this);
-    m_schdRept = new TSchdRept1(this, this);
-    m_noteRept = new TNoteRept1(this, this);
-    m_lablRept = new TLablRept1(this, this);
-    m_frmLetr = new TFrmLetr1(this);
-    m_search = new TTextSrch1(this);
-    m_about = new TAbout1(this);
+    m_options = new TSetConf1(*this, this);
+    m_addrType = new TAddrType1(*this, this);
+    m_email = new TEMail1(*this, this);
+    m_personal = new TQorvinelm1(*this, this);
+    m_schdMain = new TSchdMain1(*this, this);
+    m_selectBook = new TSelAdbk1(*this, this);
+    m_addrRept = new TAddrRept1(*this, this);
+    m_schdRept = new TSchdRept1(*this, this);
+    m_noteRept = new TNoteRept1(*this, this);
+    m_lablRept = new TLablRept1(*this, this);
+    m_frmLetr = new TFrmLetr1(*this, this);
+    m_search = new TTextSrch1(*this, this);
+    m_about = new TAbout1(*this, this);
     m_pictureView = new TAddrPict1(this);
+    connect(m_options, &TSetConf1::colorsChanged, this, &TAddrBook1::InitColors);
     wireTrees();
 }
 
@@ -137,9 +134,6 @@ TAddrBook1::~TAddrBook1()
 {
     // The child windows are hidden while the frame goes: the window list must not follow them then.
     disconnect(m_area, nullptr, this, nullptr);
-    if (frame() == this) {
-        setFrame(nullptr);
-    }
 }
 
 void TAddrBook1::showEvent(QShowEvent* event)
@@ -217,10 +211,9 @@ void TAddrBook1::FormShowTrees()
             g.CurrentAddressBook = m_addressModel->topName(0);
         }
         m_pager->setCurrentIndex(0);
-        warnOfNewerSchema(this);
+        warnOfNewerSchema(this, m_tables);
         backUpOncePerDay();
-        g.DatabasePassword.clear();
-        g.DatabaseUser = QStringLiteral("Administrator");
+        m_tables.forgetPassword();
         g.SearchKind = kSearchSchedules;
         g.AddressesAdded = false;
         g.PictureFile.clear();
@@ -235,8 +228,7 @@ void TAddrBook1::FormShowTrees()
 void TAddrBook1::backUpOncePerDay()
 {
     const TGlobals& g = globals();
-    const QString connection = g.LoginConnectionString.isEmpty() ? BaseConnectionString(g.DatabasePath, g.ProgramFolder)
-                                                                 : g.LoginConnectionString;
+    const QString connection = m_tables.connectionText();
     Leftovers::removeIn(g.ProgramFolder, connection);
     const QString error = Backups::backUpOncePerDay(connection, g.ProgramFolder, Clock::now());
     if (!error.isEmpty()) {
@@ -285,23 +277,16 @@ void TAddrBook1::Timer1Timer()
     m_clockPanel->setText(QString(9, u' ') + displayDateTime(Clock::now()));
 }
 
-bool TAddrBook1::LoginConnect(const QString& databasePath)
+std::optional<Login> TAddrBook1::askForLogin(const Login& shown)
 {
-    TGlobals& g = globals();
-    if (g.DatabasePassword.isEmpty()) {
-        ModalDialog::run(*m_login);
+    m_login->setShown(shown);
+    const bool accepted = ModalDialog::run(*m_login) == QDialog::Accepted;
+    if (globals().DialogCancelled) {
+        globals().DialogCancelled = false;
+        return std::nullopt;
     }
-    if (g.DialogCancelled) {
-        g.DialogCancelled = false;
-        return false;
-    }
-    g.LoginConnectionString = LoginConnectionString(g.DatabasePassword, g.DatabaseUser, databasePath, g.ProgramFolder);
-    return true;
-}
-
-TMDIChild9* TAddrBook1::helpWindow() const
-{
-    return m_help;
+    // The close box stores nothing: the login goes on with what the session held.
+    return accepted ? m_login->given() : shown;
 }
 
 // The help window is made when help is first asked for; while it is open, asking again only brings it
@@ -311,7 +296,7 @@ void TAddrBook1::ShowHelp(const QString& topic)
     TGlobals& g = globals();
     g.HelpPagePath = g.ProgramFolder + QStringLiteral("/Help/") + topic;
     if (!g.HelpWindowOpen || !m_help) {
-        m_help = new TMDIChild9(this);
+        m_help = new TMDIChild9(*this, this);
     }
     m_help->pageAskedFor();
     m_help->show();
@@ -356,7 +341,7 @@ QMdiSubWindow* TAddrBook1::addChildWindow(QWidget* child)
 
 TAddress1* TAddrBook1::openAddressWindow(const QString& caption)
 {
-    auto* window = new TAddress1;
+    auto* window = new TAddress1(*this);
     if (!caption.isEmpty()) {
         window->setWindowTitle(caption);
     }
@@ -366,7 +351,7 @@ TAddress1* TAddrBook1::openAddressWindow(const QString& caption)
 
 TNoteBook1* TAddrBook1::openNotesWindow()
 {
-    auto* window = new TNoteBook1;
+    auto* window = new TNoteBook1(*this);
     window->setWindowTitle(QStringLiteral("Clip Notes - ") + globals().CurrentNote);
     addChildWindow(window);
     return window;
@@ -374,7 +359,7 @@ TNoteBook1* TAddrBook1::openNotesWindow()
 
 TSchdDetl1* TAddrBook1::openPlannerWindow()
 {
-    auto* window = new TSchdDetl1;
+    auto* window = new TSchdDetl1(*this);
     window->setWindowTitle(QStringLiteral("Schedule - ") + globals().CurrentSchedule);
     addChildWindow(window);
     return window;

@@ -2,6 +2,7 @@
 
 #include "core/media/IconCache.h"
 #include "core/state/OptionsFile.h"
+#include "core/storage/ProgramTables.h"
 #include "ui/common/Frame.h"
 
 #include <QMainWindow>
@@ -70,14 +71,13 @@ public:
     int IconIndex(const QString& path);
     const IconCache& icons() const override { return m_icons; }
 
-    bool LoginConnect(const QString& databasePath) override;
+    ProgramTables& tables() override { return m_tables; }
     void ShowHelp(const QString& topic) override;
     void rebuildTree(TreeRebuild tree) override;
     void showPictureViewer() override;
     void runSearch() override;
     void InitColors();
-    // Shows the main picture, or hides it when no picture is set; gives back why it cannot be loaded.
-    QString ShowMainPicture();
+    QString ShowMainPicture() override;
 
     // Takes CHILD into the frame as a child window with a place in the window list.
     QMdiSubWindow* addChildWindow(QWidget* child);
@@ -88,29 +88,8 @@ public:
     // Shows the current address book in the label of the Addresses page.
     void showCurrentBook() override;
 
-    // Reached by tests and by the windows that belong to the frame.
     NavigationModel* addressTree() const override { return m_addressModel; }
     NavigationModel* scheduleTree() const override { return m_scheduleModel; }
-    NavigationModel* noteTree() const { return m_noteModel; }
-    PictureArea* pictureArea() const { return m_area; }
-    TBookMain1* bookWindow() const { return m_bookMain; }
-    TAddrType1* typeWindow() const { return m_addrType; }
-    TQorvinelm1* personalWindow() const { return m_personal; }
-    TSchdMain1* scheduleWindow() const { return m_schdMain; }
-    TDBLogin1* loginDialog() const { return m_login; }
-    TSelAdbk1* selectBookDialog() const { return m_selectBook; }
-    TAddrRept1* reportDialog() const { return m_addrRept; }
-    TLablRept1* labelSetupDialog() const { return m_lablRept; }
-    TSchdRept1* scheduleReportDialog() const { return m_schdRept; }
-    TNoteRept1* notesReportDialog() const { return m_noteRept; }
-    TFrmLetr1* formLetterWindow() const { return m_frmLetr; }
-    TAddrPict1* pictureWindow() const { return m_pictureView; }
-    TAbout1* aboutBox() const { return m_about; }
-    TTextSrch1* searchDialog() const { return m_search; }
-    TMDIChild9* helpWindow() const;
-    TSetConf1* optionsDialog() const { return m_options; }
-    TEMail1* emailWindow() const { return m_email; }
-    const SavedGeometry& savedGeometry() const { return m_geometry; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -175,6 +154,8 @@ private:
     bool buildAllTrees();
     void backUpOncePerDay();
 
+    // The login dialog, asked for by the tables when the file needs a password.
+    std::optional<Login> askForLogin(const Login& shown);
     // Opening a table for a tree, with the login retry (AddrBookTrees.cpp).
     bool openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns);
     struct TreeView;
@@ -190,7 +171,8 @@ private:
     bool m_shownOnce = false;
     bool m_treesWanted = false;           // the show sequence waits for the window to be on the screen
     std::unique_ptr<FileLock> m_fileLock; // the database file, held for the session
-    bool m_refused = false;               // another organiser had the file: this one opened nothing
+    ProgramTables m_tables;
+    bool m_refused = false; // another organiser had the file: this one opened nothing
     IconCache m_icons;
     NavigationModel* m_addressModel;
     NavigationModel* m_scheduleModel;

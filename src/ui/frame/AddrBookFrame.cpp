@@ -242,7 +242,7 @@ void TAddrBook1::buildMenus()
         const bool importing = direction == TExchange1::Direction::Import;
         const QString caption = importing ? QStringLiteral("&Import\u2026") : QStringLiteral("&Export\u2026");
         connect(addMenuItem(file, caption), &QAction::triggered, this, [this, direction] {
-            TExchange1 exchange(direction, this);
+            TExchange1 exchange(*this, direction, this);
             ModalDialog::run(exchange);
         });
     }

@@ -23,7 +23,10 @@ struct TAddrBook1::TreeView
 
 bool TAddrBook1::openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns)
 {
-    if (openProgramTable(rows, {table, columns, sort}, frameLogin(), LoginRetry::AfterSuccessfulLogin)) {
+    rows.setTableName(table);
+    rows.setColumns(columns);
+    rows.setSort(sort);
+    if (m_tables.openOnlyAfterLogin(rows)) {
         return true;
     }
     Prompts::inform(this, rows.lastError());

@@ -46,8 +46,8 @@ TDBLogin1::TDBLogin1(QWidget* parent)
 void TDBLogin1::showEvent(QShowEvent* event)
 {
     ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
-    m_userId->setText(globals().DatabaseUser);
-    m_password->setText(globals().DatabasePassword);
+    m_userId->setText(m_shown.user);
+    m_password->setText(m_shown.password);
     m_password->setFocus();
     globals().DialogCancelled = false;
     QDialog::showEvent(event);
@@ -55,8 +55,7 @@ void TDBLogin1::showEvent(QShowEvent* event)
 
 void TDBLogin1::OKBtn1Click()
 {
-    globals().DatabaseUser = QStringLiteral("Admin");
-    globals().DatabasePassword = m_password->text();
+    m_given = {QStringLiteral("Admin"), m_password->text()};
     accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/ProgramTables.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -13,6 +15,11 @@ class TDBLogin1 : public QDialog
 public:
     explicit TDBLogin1(QWidget* parent = nullptr);
 
+    // Shows LOGIN in the boxes at the next showing.
+    void setShown(const Login& login) { m_shown = login; }
+    // What OK gave: the user "Admin" and the password typed.
+    Login given() const { return m_given; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -21,6 +28,8 @@ private slots:
     void CancelBtnClick();
 
 private:
+    Login m_shown;
+    Login m_given;
     QLineEdit* m_password;
     QLineEdit* m_userId;
 };

@@ -7,9 +7,10 @@
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
 #include "ui/common/DoubleClick.h"
+#include "ui/common/Frame.h"
 #include "ui/common/MaskedUrlEdit.h"
+#include "ui/common/NamedControl.h"
 #include "ui/common/Prompts.h"
-#include "ui/frame/AddrBook.h"
 #include "ui/frame/ColorBox.h"
 
 #include <QCheckBox>
@@ -62,14 +63,6 @@ std::array<qint32*, 21> roles(TGlobals& g)
             &g.ButtonTextColor};
 }
 
-MaskedUrlEdit* urlField(const char* name, const QString& hint)
-{
-    auto* field = new MaskedUrlEdit;
-    field->setObjectName(QString::fromLatin1(name));
-    field->setToolTip(hint);
-    return field;
-}
-
 // WIDE with NARROW at its right, as a URL and its security.
 QHBoxLayout* sideBySide(QWidget* wide, QWidget* narrow)
 {
@@ -86,9 +79,9 @@ MailSecurity securityIn(const QComboBox* box)
 
 } // namespace
 
-TSetConf1::TSetConf1(TAddrBook1* mainWindow)
+TSetConf1::TSetConf1(Frame& frame, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog)
-    , m_main(mainWindow)
+    , m_frame(frame)
     , m_tabs(new QTabWidget)
 {
     setObjectName(QStringLiteral("TSetConf1"));
@@ -181,9 +174,10 @@ QWidget* TSetConf1::makeEMailTab()
             addField(name.constData(), i == 0 ? QStringLiteral("Enter To EMail Address to Auto Fill") : QString());
         grid->addWidget(m_to[size_t(i)], 3 + i % 5, i / 5);
     }
-    m_storeUrl =
-        urlField("StoreUrlEdit", QStringLiteral("imaps://name@mail.example.com, pop3s://..., maildir:///folder"));
-    m_transportUrl = urlField("TransportUrlEdit", QStringLiteral("smtp://name@mail.example.com:587, smtps://..."));
+    m_storeUrl = namedControl<MaskedUrlEdit>(
+        "StoreUrlEdit", QStringLiteral("imaps://name@mail.example.com, pop3s://..., maildir:///folder"));
+    m_transportUrl = namedControl<MaskedUrlEdit>("TransportUrlEdit",
+                                                 QStringLiteral("smtp://name@mail.example.com:587, smtps://..."));
     m_storeSecurity = addSecurityBox("StoreSecurityBox", m_storeUrl);
     m_transportSecurity = addSecurityBox("TransportSecurityBox", m_transportUrl);
     m_caFile = addField("CaFileEdit", QStringLiteral("The PEM file of a certificate authority of your own, trusted "
@@ -244,18 +238,12 @@ void TSetConf1::warnOfClearText(const MaskedUrlEdit* url, const QComboBox* box)
 
 QLineEdit* TSetConf1::addField(const char* name, const QString& hint)
 {
-    auto* field = new QLineEdit;
-    field->setObjectName(QString::fromLatin1(name));
-    field->setToolTip(hint);
-    return field;
+    return namedControl<QLineEdit>(name, hint);
 }
 
 QCheckBox* TSetConf1::addCheck(const char* name, const QString& caption, const QString& hint)
 {
-    auto* check = new QCheckBox(caption);
-    check->setObjectName(QString::fromLatin1(name));
-    check->setToolTip(hint);
-    return check;
+    return namedControl<QCheckBox>(name, hint, caption);
 }
 
 void TSetConf1::showEvent(QShowEvent* event)
@@ -345,7 +333,7 @@ void TSetConf1::OKBtnClick()
     g.GridLines = m_grid->isChecked();
     g.MaximizeWindows = m_maximize->isChecked();
     g.QuickTipsAtStart = m_tips->isChecked();
-    m_main->InitColors();
+    emit colorsChanged();
     const QString error = SaveColors(g.ProgramFolder, g);
     if (!error.isEmpty()) {
         Prompts::inform(this, error);
@@ -357,7 +345,7 @@ void TSetConf1::OKBtnClick()
 // dialog open with the reason, so that the path can be mended or cleared.
 void TSetConf1::done(int result)
 {
-    const QString error = m_main->ShowMainPicture();
+    const QString error = m_frame.ShowMainPicture();
     if (!error.isEmpty()) {
         Prompts::inform(this, error);
         return;
@@ -367,7 +355,7 @@ void TSetConf1::done(int result)
 
 void TSetConf1::HelpBtnClick()
 {
-    m_main->ShowHelp(m_tabs->currentIndex() == 0 ? QStringLiteral("set_varnadesk_colors.htm")
+    m_frame.ShowHelp(m_tabs->currentIndex() == 0 ? QStringLiteral("set_varnadesk_colors.htm")
                                                  : QStringLiteral("set_varnadesk_optns.htm"));
 }
 

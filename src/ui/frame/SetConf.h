@@ -10,8 +10,8 @@ class MaskedUrlEdit;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class Frame;
 class QTabWidget;
-class TAddrBook1;
 
 // The colours and options dialog: the 21 colours, the start-up options, the e-mail addresses and the mail
 // servers.
@@ -20,7 +20,12 @@ class TSetConf1 : public QDialog
     Q_OBJECT
 
 public:
-    explicit TSetConf1(TAddrBook1* mainWindow);
+    // FRAME shows the main picture and the help; MAIN_WINDOW is the dialog's parent.
+    TSetConf1(Frame& frame, QWidget* mainWindow);
+
+signals:
+    // OK changed the colours in the application state: whoever shows them styles itself again.
+    void colorsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,7 +48,7 @@ private:
     void warnOfClearText(const MaskedUrlEdit* url, const QComboBox* box);
     bool saveMailServers();
 
-    TAddrBook1* m_main;
+    Frame& m_frame;
     QTabWidget* m_tabs;
     std::array<ColorBox*, 21> m_boxes{}; // in Colors.Ini order
     QCheckBox* m_bold;

@@ -19,8 +19,9 @@
 
 const QString TAbout1::kWebPage = QStringLiteral("https://varnadesk.org");
 
-TAbout1::TAbout1(QWidget* parent)
+TAbout1::TAbout1(Frame& frame, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_frame(frame)
     , m_product(new QLabel(QStringLiteral("A Varnadesk\nVersion 3.1\nCopyright the Varnadesk developers. "
                                           "Double-click here to visit our web page.")))
     , m_purpose(new QLabel(QStringLiteral("Varnadesk organizes Names and Addresses, Schedules, and Clip Notes.")))
@@ -49,7 +50,7 @@ TAbout1::TAbout1(QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { showHelp(QStringLiteral("about_a_varnadesk.htm")); });
+    connect(help, &QPushButton::clicked, this, [this] { m_frame.ShowHelp(QStringLiteral("about_a_varnadesk.htm")); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(m_purpose);

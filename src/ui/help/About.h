@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Frame;
 class QCalendarWidget;
 class QLabel;
 
@@ -11,7 +12,7 @@ class TAbout1 : public QDialog
     Q_OBJECT
 
 public:
-    explicit TAbout1(QWidget* parent = nullptr);
+    explicit TAbout1(Frame& frame, QWidget* parent = nullptr);
 
     static const QString kWebPage;
 
@@ -21,6 +22,7 @@ protected:
 private:
     void ProductTextDblClick();
 
+    Frame& m_frame;
     QLabel* m_product;
     QLabel* m_purpose;
     QCalendarWidget* m_calendar;

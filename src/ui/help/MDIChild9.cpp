@@ -5,6 +5,7 @@
 #include "core/state/Globals.h"
 #include "ui/common/ChildWindow.h"
 #include "ui/common/Frame.h"
+#include "ui/common/NamedControl.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowPlace.h"
 
@@ -84,8 +85,9 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
         .arg(asked.fileName().toHtmlEscaped());
 }
 
-TMDIChild9::TMDIChild9(QWidget* parent)
+TMDIChild9::TMDIChild9(Frame& frame, QWidget* parent)
     : QWidget(parent, kChildWindowFlags)
+    , m_frame(frame)
     , m_browser(new HelpBrowser)
     , m_panel(new QWidget)
     , m_topics(new QListWidget)
@@ -98,10 +100,8 @@ TMDIChild9::TMDIChild9(QWidget* parent)
     connect(m_browser, &QTextBrowser::sourceChanged, this, &TMDIChild9::WebBrowser1NavigateComplete);
 
     const auto button = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
-        auto* made = new QToolButton;
-        made->setObjectName(QString::fromLatin1(name));
+        auto* made = namedControl<QToolButton>(name, hint);
         made->setIcon(style()->standardIcon(icon));
-        made->setToolTip(hint);
         return made;
     };
     QToolButton* back = button("BackBtn", QStyle::SP_ArrowBack, QStringLiteral("Go Back One Page"));
@@ -237,7 +237,7 @@ void TMDIChild9::ForwardBtnClick()
 
 void TMDIChild9::HomeBtnClick()
 {
-    showHelp(QStringLiteral("Index.htm"));
+    m_frame.ShowHelp(QStringLiteral("Index.htm"));
     showAgain();
 }
 
@@ -275,6 +275,6 @@ void TMDIChild9::ListBox1DblClick()
     if (!topic) {
         return;
     }
-    showHelp(topic->data(kPageRole).toString().trimmed());
+    m_frame.ShowHelp(topic->data(kPageRole).toString().trimmed());
     showAgain();
 }

@@ -3,6 +3,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+class Frame;
 class QComboBox;
 class QListWidget;
 class QToolButton;
@@ -24,7 +25,7 @@ class TMDIChild9 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TMDIChild9(QWidget* parent = nullptr);
+    explicit TMDIChild9(Frame& frame, QWidget* parent = nullptr);
 
     QString shownPage() const { return m_shown; }
     HelpBrowser* browser() const { return m_browser; }
@@ -50,6 +51,7 @@ private:
     void showAgain();
     void showTitle();
 
+    Frame& m_frame;
     HelpBrowser* m_browser;
     QWidget* m_panel;
     QListWidget* m_topics;

@@ -8,6 +8,7 @@
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
+#include "ui/common/NamedControl.h"
 #include "ui/common/Prompts.h"
 #include "ui/mail/MailAddr.h"
 
@@ -34,8 +35,9 @@ namespace {
 const QString kFileHint = QStringLiteral("Send and Reveive these Files");
 }
 
-TEMail1::TEMail1(QWidget* parent)
+TEMail1::TEMail1(Frame& frame, QWidget* parent)
     : QWidget(parent, kChildWindowFlags)
+    , m_frame(frame)
     , m_session(new MailSession(this))
     , m_tree(new QTreeWidget)
     , m_to(new QComboBox)
@@ -76,7 +78,7 @@ TEMail1::TEMail1(QWidget* parent)
     layout->addLayout(status);
     m_dateLine->hide(); // FormCreate
     connectSession();
-    m_addressBook = new TMailAddr1(m_to, this);
+    m_addressBook = new TMailAddr1(m_frame, m_to, this);
     resize(900, 600);
 }
 
@@ -97,10 +99,8 @@ void TEMail1::connectSession()
 
 QToolButton* TEMail1::toolButton(const char* name, const QString& caption, const QString& hint)
 {
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
+    auto* button = namedControl<QToolButton>(name, hint);
     button->setText(caption);
-    button->setToolTip(hint);
     button->setAutoRaise(true);
     return button;
 }
@@ -134,7 +134,7 @@ QWidget* TEMail1::buildToolbar()
                  &TEMail1::SRModeBtnClick);
     m_mode->setCheckable(true);
     add("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with EMail Window"),
-        [] { showHelp(QStringLiteral("sending_and_receiving_email.htm")); });
+        [this] { m_frame.ShowHelp(QStringLiteral("sending_and_receiving_email.htm")); });
     row->addStretch();
     m_cancel = toolButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Stop Receiving EMail"));
     connect(m_cancel, &QToolButton::clicked, this, &TEMail1::CancelBtnClick);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class Frame;
 class MailSession;
 struct SendOutcome;
 class TMailAddr1;
@@ -28,7 +29,7 @@ class TEMail1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TEMail1(QWidget* parent = nullptr);
+    explicit TEMail1(Frame& frame, QWidget* parent = nullptr);
     ~TEMail1() override;
 
     // The messages of the last fetch, oldest first.
@@ -115,6 +116,7 @@ private:
     bool BuildEMailLog();
     QString logPath() const;
 
+    Frame& m_frame;
     MailSession* m_session;
     std::vector<Envelope> m_envelopes;
     MessageBody m_shown;       // the message shown last, empty in send mode

@@ -57,7 +57,7 @@ void TEMail1::trustCertificateAuthorities(const QStringList& pemFiles)
 
 void TEMail1::report(const QString& what, const QString& error)
 {
-    if (!error.isEmpty() && error != MailService::kCancelled) {
+    if (!error.isEmpty() && error != MailErrors::kCancelled) {
         Prompts::inform(this, what + error);
     }
 }
@@ -172,7 +172,7 @@ void TEMail1::listEnvelopes(const Listing& listing, const QString& error)
     m_envelopes = listing.envelopes;
     buildTree(listing.isComplete(), listing.total);
     clearShownMessage();
-    if (!listing.isComplete() && error != MailService::kCancelled) {
+    if (!listing.isComplete() && error != MailErrors::kCancelled) {
         Prompts::inform(this, QStringLiteral("The InBox is listed incomplete: %1 of %2 messages were read. %3")
                                   .arg(listing.envelopes.size())
                                   .arg(listing.total)

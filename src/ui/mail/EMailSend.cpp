@@ -126,9 +126,9 @@ void TEMail1::sendFinished(const SendOutcome& outcome)
         m_sentThisSession << recipient.trimmed() + QStringLiteral(" | ") + m_sending.subject;
         listSent(m_sentThisSession.last());
     }
-    if (!outcome.error.isEmpty() && (outcome.error != MailService::kCancelled || outcome.sent > 0)) {
+    if (!outcome.error.isEmpty() && (outcome.error != MailErrors::kCancelled || outcome.sent > 0)) {
         // A cancelled send is told when some recipients have the message already.
-        const bool cancelled = outcome.error == MailService::kCancelled;
+        const bool cancelled = outcome.error == MailErrors::kCancelled;
         Prompts::inform(this, (cancelled ? QStringLiteral("Sending was cancelled. ")
                                          : QStringLiteral("EMail could not be sent. ")) +
                                   QStringLiteral("%1 of %2 sent. ").arg(outcome.sent).arg(outcome.total) +

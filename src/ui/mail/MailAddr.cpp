@@ -8,6 +8,7 @@
 #include "ui/common/DialogButtons.h"
 #include "ui/common/Frame.h"
 #include "ui/common/ListTexts.h"
+#include "ui/common/NamedControl.h"
 #include "ui/common/Prompts.h"
 
 #include <QComboBox>
@@ -58,18 +59,17 @@ protected:
 
 QLineEdit* addressBox(const char* name, const QString& hint)
 {
-    auto* box = new QLineEdit;
-    box->setObjectName(QString::fromLatin1(name));
+    auto* box = namedControl<QLineEdit>(name, hint);
     box->setMaxLength(kBoxLength);
-    box->setToolTip(hint);
     return box;
 }
 
 } // namespace
 
-TMailAddr1::TMailAddr1(QComboBox* toBox, QWidget* parent)
+TMailAddr1::TMailAddr1(Frame& frame, QComboBox* toBox, QWidget* parent)
     // A window of the e-mail window's: the window manager keeps it above that window, never behind it.
     : QWidget(parent, kChildWindowFlags)
+    , m_frame(frame)
     , m_toBox(toBox)
     , m_name(addressBox("Text1", QStringLiteral("Enter EMail Address Name")))
     , m_address(addressBox("Text2", QStringLiteral("Enter EMail Address")))
@@ -216,5 +216,5 @@ void TMailAddr1::CancelBtnClick()
 
 void TMailAddr1::HelpBtnClick()
 {
-    showHelp(QStringLiteral("E-Mail Address List.htm"));
+    m_frame.ShowHelp(QStringLiteral("E-Mail Address List.htm"));
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class Frame;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -16,7 +17,7 @@ class TMailAddr1 : public QWidget
 public:
     // TO_BOX: the e-mail window's To box (an editable QComboBox), whose text and drop-down list the
     // window fills.
-    explicit TMailAddr1(QComboBox* toBox, QWidget* parent = nullptr);
+    explicit TMailAddr1(Frame& frame, QComboBox* toBox, QWidget* parent = nullptr);
 
     // Shows the window with its name and address boxes set (the e-mail window's Add button).
     void showWith(const QString& name, const QString& address);
@@ -41,6 +42,7 @@ private:
     // Appends ADDRESS to the To box's text, after a ";" unless that text is blank.
     void appendToAddress(const QString& address);
 
+    Frame& m_frame;
     QComboBox* m_toBox;
     QLineEdit* m_name;
     QLineEdit* m_address;

@@ -6,8 +6,8 @@
 
 #include <QLineEdit>
 
-TNoteBook1::TNoteBook1(QWidget* parent)
-    : RecordWindow(parent,
+TNoteBook1::TNoteBook1(Frame& frame, QWidget* parent)
+    : RecordWindow(frame, parent,
                    RecordDescription{
                        .objectName = QStringLiteral("TNoteBook1"),
                        .caption = QStringLiteral("Clip Notes"),

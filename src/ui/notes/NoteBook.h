@@ -8,7 +8,7 @@ class TNoteBook1 : public RecordWindow
     Q_OBJECT
 
 public:
-    explicit TNoteBook1(QWidget* parent = nullptr);
+    explicit TNoteBook1(Frame& frame, QWidget* parent = nullptr);
 
 protected:
     void FormShow() override;

@@ -4,9 +4,9 @@
 #include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
 
-TQorvinelm1::TQorvinelm1(QWidget* parent)
+TQorvinelm1::TQorvinelm1(Frame& frame, QWidget* parent)
     : RecordWindow(
-          parent,
+          frame, parent,
           RecordDescription{
               .objectName = QStringLiteral("TQorvinelm1"),
               .caption = QStringLiteral("Personal Information"),

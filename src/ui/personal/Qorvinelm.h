@@ -8,7 +8,7 @@ class TQorvinelm1 : public RecordWindow
     Q_OBJECT
 
 public:
-    explicit TQorvinelm1(QWidget* parent = nullptr);
+    explicit TQorvinelm1(Frame& frame, QWidget* parent = nullptr);
 
 protected:
     void FormShow() override;

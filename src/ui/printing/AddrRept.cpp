@@ -6,15 +6,14 @@
 #include "core/printing/LabelPrinter.h"
 #include "core/printing/SelectionStatement.h"
 #include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
+#include "core/storage/ProgramTables.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
 #include "ui/common/Frame.h"
+#include "ui/common/NamedControl.h"
 #include "ui/common/PrintDialog.h"
 #include "ui/common/Prompts.h"
-#include "ui/printing/PrintingProgress.h"
 #include "ui/printing/SelectionModel.h"
-#include "ui/printing/TwoStepSelection.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,30 +31,12 @@
 
 namespace {
 
-QCheckBox* checkBox(const char* name, const QString& caption, const QString& hint)
-{
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setToolTip(hint);
-    return box;
-}
-
 QComboBox* editableList(const char* name, const QString& hint)
 {
-    auto* list = new QComboBox;
-    list->setObjectName(QString::fromLatin1(name));
+    auto* list = namedControl<QComboBox>(name, hint);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
-    list->setToolTip(hint);
     return list;
-}
-
-QLineEdit* lineField(const char* name, const QString& hint)
-{
-    auto* field = new QLineEdit;
-    field->setObjectName(QString::fromLatin1(name));
-    field->setToolTip(hint);
-    return field;
 }
 
 // Labels print on the chosen paper as the layout says only when it holds them as a letter page does; a layout
@@ -73,48 +54,50 @@ bool labelsFitOrAccepted(QWidget* parent, const LabelLayout& layout, const PageA
 
 } // namespace
 
-TAddrRept1::TAddrRept1(QWidget* mainWindow, Frame* frame)
+TAddrRept1::TAddrRept1(Frame& frame, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog)
-    , m_main(frame)
+    , m_frame(frame)
     , m_books(editableList("CMBADDRBOOK", QStringLiteral("Select Address Book to Print")))
-    , m_from(lineField("Edit1", QStringLiteral("Enter Letters of Last Name to Start Printing")))
-    , m_to(lineField("Edit2", QStringLiteral("Enter Letters of Last Name to End Printing")))
+    , m_from(namedControl<QLineEdit>("Edit1", QStringLiteral("Enter Letters of Last Name to Start Printing")))
+    , m_to(namedControl<QLineEdit>("Edit2", QStringLiteral("Enter Letters of Last Name to End Printing")))
     , m_sort(new QButtonGroup(this))
-    , m_allBooks(
-          checkBox("CHKALLBKS", QStringLiteral("Print all Address Books"), QStringLiteral("Print all Address Books")))
-    , m_birthdayCard(checkBox("CHKBRTCRD", QStringLiteral("Select Birthday Card"),
-                              QStringLiteral("Print Names and Addresses Checked for Birthday Cards")))
-    , m_birthdayGift(checkBox("CHKBRTGFT", QStringLiteral("Select Birthday Gift"),
-                              QStringLiteral("Print Names and Addresses Checked for Birthday Gift")))
-    , m_christmasCard(checkBox("CHKXMSCRD", QStringLiteral("Select Christmas Card"),
-                               QStringLiteral("Print Names and Addresses Checked for Christmas Card")))
-    , m_christmasGift(checkBox("CHKXMSGFT", QStringLiteral("Select Christmas Gift"),
-                               QStringLiteral("Print Names and Addresses Checked for Christmas Gift")))
-    , m_byType(checkBox("CHKTYPE", QStringLiteral("Select Address Type"),
-                        QStringLiteral("Print Names and Addresses  with Selected Address Type Below")))
+    , m_allBooks(namedControl<QCheckBox>("CHKALLBKS", QStringLiteral("Print all Address Books"),
+                                         QStringLiteral("Print all Address Books")))
+    , m_birthdayCard(namedControl<QCheckBox>("CHKBRTCRD",
+                                             QStringLiteral("Print Names and Addresses Checked for Birthday Cards"),
+                                             QStringLiteral("Select Birthday Card")))
+    , m_birthdayGift(namedControl<QCheckBox>("CHKBRTGFT",
+                                             QStringLiteral("Print Names and Addresses Checked for Birthday Gift"),
+                                             QStringLiteral("Select Birthday Gift")))
+    , m_christmasCard(namedControl<QCheckBox>("CHKXMSCRD",
+                                              QStringLiteral("Print Names and Addresses Checked for Christmas Card"),
+                                              QStringLiteral("Select Christmas Card")))
+    , m_christmasGift(namedControl<QCheckBox>("CHKXMSGFT",
+                                              QStringLiteral("Print Names and Addresses Checked for Christmas Gift"),
+                                              QStringLiteral("Select Christmas Gift")))
+    , m_byType(namedControl<QCheckBox>("CHKTYPE",
+                                       QStringLiteral("Print Names and Addresses  with Selected Address Type Below"),
+                                       QStringLiteral("Select Address Type")))
     , m_types(editableList("CMBTYPE", QString()))
     , m_letterLabel(new QLabel(QStringLiteral("Select Form Letter:")))
     , m_letters(editableList("CMBFORMLETR", QString()))
-    , m_grid(new QTableView)
-    , m_ok(dialogButton("OKBtn", kPreviewCaption,
-                        QStringLiteral("Print Name and Address Report , Labels or Form Letters")))
     , m_cancel(dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window")))
     , m_model(new SelectionModel(m_selection, addressFields(), this))
+    , m_steps(this, m_model, QStringLiteral("Print Name and Address Report , Labels or Form Letters"))
 {
     setObjectName(QStringLiteral("TAddrRept1"));
     setWindowTitle(QStringLiteral("Name and Address Report"));
     setModal(false);
-    setUpPreviewGrid(m_grid, m_model);
     QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
-    connect(m_ok, &QPushButton::clicked, this, &TAddrRept1::OKBtnClick);
+    connect(m_steps.okButton(), &QPushButton::clicked, this, &TAddrRept1::OKBtnClick);
     connect(m_cancel, &QPushButton::clicked, this, &TAddrRept1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, &TAddrRept1::HelpBtnClick);
     connect(m_letters, &QComboBox::activated, this, &TAddrRept1::CMBFORMLETRClick);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildCriteria());
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(dialogButtonRow({m_ok, m_cancel, help}));
+    layout->addWidget(m_steps.grid(), 1);
+    layout->addLayout(dialogButtonRow({m_steps.okButton(), m_cancel, help}));
 }
 
 TAddrRept1::~TAddrRept1() = default;
@@ -186,7 +169,7 @@ void TAddrRept1::formShow()
 {
     m_shownMode = globals().ReportMode;
     ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
-    showPreview(false);
+    m_steps.backToSelecting();
     fillTypes();
     fillBooks();
     m_labels = LabelLayout{};
@@ -200,14 +183,12 @@ void TAddrRept1::formShow()
 
 void TAddrRept1::fillTypes()
 {
-    const TGlobals& g = globals();
     DataSet types;
-    types.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     types.setTableName(QStringLiteral("AddrType"));
     types.setColumns({QStringLiteral("TPTYPE")});
     types.setSort(QStringLiteral("TPTYPE"));
     m_types->clear();
-    if (!openWithLogin(types, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+    if (!m_frame.tables().openWithLogin(types)) {
         Prompts::inform(this, types.lastError());
         return;
     }
@@ -221,7 +202,7 @@ void TAddrRept1::fillTypes()
 void TAddrRept1::fillBooks()
 {
     m_books->clear();
-    const NavigationModel* tree = m_main->addressTree();
+    const NavigationModel* tree = m_frame.addressTree();
     for (int node = 0; node < tree->topCount(); ++node) {
         m_books->addItem(tree->topName(node));
     }
@@ -245,12 +226,10 @@ void TAddrRept1::fillLetters()
 // Reads table FormLetter afresh, sorted by name; false, after saying why, when it cannot be read.
 bool TAddrRept1::openLetters()
 {
-    const TGlobals& g = globals();
     m_letterRows.close();
-    m_letterRows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     m_letterRows.setTableName(QStringLiteral("FormLetter"));
     m_letterRows.setSort(QStringLiteral("FrmLtrName"));
-    if (!openWithLogin(m_letterRows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+    if (!m_frame.tables().openWithLogin(m_letterRows)) {
         Prompts::inform(this, m_letterRows.lastError());
         return false;
     }
@@ -311,26 +290,25 @@ AddressCriteria TAddrRept1::criteria() const
 
 void TAddrRept1::OKBtnClick()
 {
-    if (m_ok->text() == kPreviewCaption) {
+    QPushButton* ok = m_steps.okButton();
+    if (m_steps.step() == TwoStepSelection::Step::Selecting) {
         if (!openSelection()) {
             return;
         }
-        showPreview(true);
+        m_steps.showPreview();
         m_letterLabel->hide();
         m_letters->hide();
-        m_ok->setText(kPrintCaption);
         return;
     }
-    m_ok->setText(kPreviewCaption);
-    showPreview(false);
-    m_ok->setEnabled(false);
+    m_steps.backToSelecting();
+    ok->setEnabled(false);
     m_cancel->setEnabled(false);
     print();
     if (globals().ReportMode == kReportFormLetters) {
         m_letterLabel->show();
         m_letters->show();
     }
-    m_ok->setEnabled(true);
+    ok->setEnabled(true);
     m_cancel->setEnabled(true);
 }
 
@@ -340,7 +318,7 @@ void TAddrRept1::OKBtnClick()
 bool TAddrRept1::openSelection()
 {
     m_statement = addressStatement(criteria());
-    const QString error = openQuery(m_selection, m_statement);
+    const QString error = openQuery(m_frame.tables(), m_selection, m_statement);
     m_model->refresh();
     if (!error.isEmpty()) {
         Prompts::inform(this, error);
@@ -365,35 +343,29 @@ void TAddrRept1::print()
                              canvas->pageArea())) {
         return;
     }
-    if (printOn(*canvas, *letter) == PrintOutcome::Failed) {
-        Prompts::inform(this, canvas->error());
-    }
+    m_steps.printOn(*canvas, m_selection.recordCount(),
+                    [this, &letter](PrintCanvas& chosen, const PrintProgress& progress) {
+                        return printReport(chosen, *letter, progress);
+                    });
 }
 
-PrintOutcome TAddrRept1::printOn(PrintCanvas& canvas, const FormLetter& letter)
+PrintOutcome TAddrRept1::printReport(PrintCanvas& canvas, const FormLetter& letter, const PrintProgress& progress)
 {
-    PrintingProgress progress(this, m_selection.recordCount());
     const QString mode = globals().ReportMode;
     if (mode == kReportLabels) {
         m_labels = readLabelLayout(globals().ProgramFolder + u'/' + kLabelLayoutFile, m_labels);
-        return printLabels(canvas, m_selection, m_labels, progress.report());
+        return printLabels(canvas, m_selection, m_labels, progress);
     }
     if (mode == kReportFormLetters) {
-        return printFormLetters(canvas, m_selection, letter, progress.report());
+        return printFormLetters(canvas, m_selection, letter, progress);
     }
-    return printAddressList(canvas, m_selection, progress.report());
-}
-
-void TAddrRept1::showPreview(bool shown)
-{
-    showPreviewGrid(this, m_grid, shown, m_sizeBeforePreview);
+    return printAddressList(canvas, m_selection, progress);
 }
 
 void TAddrRept1::CancelBtnClick()
 {
-    if (m_grid->isVisible()) {
-        m_ok->setText(kPreviewCaption);
-        showPreview(false);
+    if (m_steps.step() == TwoStepSelection::Step::Previewing) {
+        m_steps.backToSelecting();
         return;
     }
     close();
@@ -401,7 +373,7 @@ void TAddrRept1::CancelBtnClick()
 
 void TAddrRept1::HelpBtnClick()
 {
-    m_main->ShowHelp(QStringLiteral("name_and_address_reports.htm"));
+    m_frame.ShowHelp(QStringLiteral("name_and_address_reports.htm"));
 }
 
 // FormClose, however the dialog goes (Cancel, its close box, Escape): back to the selecting state, with the
@@ -416,8 +388,7 @@ void TAddrRept1::hideEvent(QHideEvent* event)
 
 void TAddrRept1::formClose()
 {
-    m_ok->setText(kPreviewCaption);
-    showPreview(false);
+    m_steps.backToSelecting();
     m_selection.close();
     m_letterRows.close();
     m_model->refresh();

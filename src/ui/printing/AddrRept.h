@@ -4,6 +4,7 @@
 #include "core/printing/LabelLayout.h"
 #include "core/printing/PageScheme.h"
 #include "core/storage/DataSet.h"
+#include "ui/printing/TwoStepSelection.h"
 
 #include <QDialog>
 
@@ -16,7 +17,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class SelectionModel;
 struct AddressCriteria;
 
@@ -27,8 +27,8 @@ class TAddrRept1 : public QDialog
     Q_OBJECT
 
 public:
-    // MAIN_WINDOW is the dialog's parent, FRAME what it asks for the address books, the login and help.
-    TAddrRept1(QWidget* mainWindow, Frame* frame);
+    // FRAME is what the dialog asks for the address books, the tables and help; MAIN_WINDOW is its parent.
+    TAddrRept1(Frame& frame, QWidget* mainWindow);
     ~TAddrRept1() override;
 
     // The selection the preview shows and a print prints; for tests.
@@ -64,10 +64,9 @@ private:
     AddressCriteria criteria() const;
     bool openSelection();
     void print();
-    PrintOutcome printOn(PrintCanvas& canvas, const FormLetter& letter);
-    void showPreview(bool shown);
+    PrintOutcome printReport(PrintCanvas& canvas, const FormLetter& letter, const PrintProgress& progress);
 
-    Frame* m_main;
+    Frame& m_frame;
     QComboBox* m_books;
     QLineEdit* m_from;
     QLineEdit* m_to;
@@ -81,13 +80,11 @@ private:
     QComboBox* m_types;
     QLabel* m_letterLabel;
     QComboBox* m_letters;
-    QTableView* m_grid;
-    QSize m_sizeBeforePreview; // the size the dialog goes back to when the preview hides
-    QPushButton* m_ok;
     QPushButton* m_cancel;
     DataSet m_selection;
     QString m_statement;
     SelectionModel* m_model;
+    TwoStepSelection m_steps;
     LabelLayout m_labels;
     DataSet m_letterRows;
     QString m_shownMode; // the report mode the dialog was last shown in

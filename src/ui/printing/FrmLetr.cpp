@@ -2,9 +2,8 @@
 
 #include "core/printing/FormLetterPrinter.h"
 #include "core/state/Clock.h"
-#include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
+#include "core/storage/ProgramTables.h"
 #include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
@@ -23,9 +22,9 @@ const QStringList kGreetingFormats = {QStringLiteral("First Name"), QStringLiter
 
 } // namespace
 
-TFrmLetr1::TFrmLetr1(QWidget* parent)
+TFrmLetr1::TFrmLetr1(Frame& frame, QWidget* parent)
     : RecordWindow(
-          parent,
+          frame, parent,
           RecordDescription{
               .objectName = QStringLiteral("TFrmLetr1"),
               .caption = QStringLiteral("Create Form Letter"),
@@ -114,13 +113,11 @@ void TFrmLetr1::seedFirstLetter()
 
 void TFrmLetr1::TAddBtnClick()
 {
-    const TGlobals& g = globals();
     DataSet person;
-    person.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     person.setTableName(QStringLiteral("PersonalInfo"));
     person.setSort(QStringLiteral("UserLastName;UserFirstName"));
     // Without a readable personal record the new letter starts without a return address.
-    if (!openWithLogin(person, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+    if (!mainFrame().tables().openWithLogin(person)) {
         showError(person.lastError());
     } else {
         person.first();

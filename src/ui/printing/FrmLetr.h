@@ -10,7 +10,7 @@ class TFrmLetr1 : public RecordWindow
     Q_OBJECT
 
 public:
-    explicit TFrmLetr1(QWidget* parent = nullptr);
+    explicit TFrmLetr1(Frame& frame, QWidget* parent = nullptr);
 
 public slots:
     // A new letter starts with the return address of the first personal record.

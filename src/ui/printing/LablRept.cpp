@@ -37,9 +37,9 @@ constexpr int kFirstSpaceField = 2; // Edit3, followed by Edit4
 
 } // namespace
 
-TLablRept1::TLablRept1(QWidget* mainWindow, Frame* frame)
+TLablRept1::TLablRept1(Frame& frame, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog)
-    , m_main(frame)
+    , m_frame(frame)
 {
     setObjectName(QStringLiteral("TLablRept1"));
     setWindowTitle(QStringLiteral("Set Up Labels to Print"));
@@ -146,5 +146,5 @@ void TLablRept1::CancelBtnClick()
 
 void TLablRept1::HelpBtnClick()
 {
-    m_main->ShowHelp(QStringLiteral("printing_name_and_address_labels.htm"));
+    m_frame.ShowHelp(QStringLiteral("printing_name_and_address_labels.htm"));
 }

@@ -14,8 +14,8 @@ class TLablRept1 : public QDialog
     Q_OBJECT
 
 public:
-    // MAIN_WINDOW is the dialog's parent, FRAME what it asks for help.
-    TLablRept1(QWidget* mainWindow, Frame* frame);
+    // FRAME is what the dialog asks for help; MAIN_WINDOW is its parent.
+    TLablRept1(Frame& frame, QWidget* mainWindow);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,6 +30,6 @@ private:
     QStringList fieldTexts() const;
     void refuse(int field, const QString& message);
 
-    Frame* m_main;
+    Frame& m_frame;
     std::array<QLineEdit*, 4> m_fields;
 };

@@ -5,11 +5,8 @@
 #include "ui/common/DialogButtons.h"
 #include "ui/common/Frame.h"
 #include "ui/common/ListTexts.h"
-#include "ui/common/PrintDialog.h"
 #include "ui/common/Prompts.h"
-#include "ui/printing/PrintingProgress.h"
 #include "ui/printing/SelectionModel.h"
-#include "ui/printing/TwoStepSelection.h"
 
 #include <QComboBox>
 #include <QHideEvent>
@@ -21,14 +18,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TNoteRept1::TNoteRept1(QWidget* mainWindow, Frame* frame)
+TNoteRept1::TNoteRept1(Frame& frame, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog)
-    , m_main(frame)
+    , m_frame(frame)
     , m_notes(new QComboBox)
     , m_picked(new QListWidget)
-    , m_grid(new QTableView)
-    , m_ok(dialogButton("OKBtn", kPreviewCaption, QStringLiteral("Select Note to Print")))
     , m_model(new SelectionModel(m_selection, noteFields(), this))
+    , m_steps(this, m_model, QStringLiteral("Select Note to Print"))
 {
     setObjectName(QStringLiteral("TNoteRept1"));
     setWindowTitle(QStringLiteral("Print Notes"));
@@ -41,12 +37,11 @@ TNoteRept1::TNoteRept1(QWidget* mainWindow, Frame* frame)
     m_picked->setObjectName(QStringLiteral("ListBox2"));
     m_picked->setToolTip(QStringLiteral("Click on Note above to Add to List"));
     m_picked->setMaximumHeight(120);
-    setUpPreviewGrid(m_grid, m_model);
     QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));
     QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
     connect(m_notes, &QComboBox::activated, this, &TNoteRept1::CMBNOTESClick);
     m_notes->installEventFilter(this);
-    connect(m_ok, &QPushButton::clicked, this, &TNoteRept1::OKBtnClick);
+    connect(m_steps.okButton(), &QPushButton::clicked, this, &TNoteRept1::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TNoteRept1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, &TNoteRept1::HelpBtnClick);
 
@@ -54,8 +49,8 @@ TNoteRept1::TNoteRept1(QWidget* mainWindow, Frame* frame)
     layout->addWidget(banner);
     layout->addWidget(m_notes);
     layout->addWidget(m_picked);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(dialogButtonRow({m_ok, cancel, help}));
+    layout->addWidget(m_steps.grid(), 1);
+    layout->addLayout(dialogButtonRow({m_steps.okButton(), cancel, help}));
 }
 
 // FormShow: the notes are read afresh and the picked list starts empty.
@@ -64,7 +59,8 @@ void TNoteRept1::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         ColorScheme::InitColors(this, ColorScheme::Surface::RecordWindow);
         m_notes->clear();
-        const QStringList names = readNames(this, QStringLiteral("NoteBook"), QStringLiteral("NoteBookName"));
+        const QStringList names =
+            readNames(this, m_frame.tables(), QStringLiteral("NoteBook"), QStringLiteral("NoteBookName"));
         m_notes->addItems(names);
         m_notes->setCurrentIndex(names.isEmpty() ? -1 : 0);
         m_picked->clear();
@@ -102,38 +98,27 @@ QStringList TNoteRept1::picked() const
 
 void TNoteRept1::OKBtnClick()
 {
-    if (m_ok->text() == kPreviewCaption) {
+    if (m_steps.step() == TwoStepSelection::Step::Selecting) {
         m_statement = notesStatement(m_notes->currentText(), picked());
-        const QString error = openQuery(m_selection, m_statement);
+        const QString error = openQuery(m_frame.tables(), m_selection, m_statement);
         m_model->refresh();
         if (!error.isEmpty()) {
             Prompts::inform(this, error);
             return;
         }
-        showPreview(true);
-        m_ok->setText(kPrintCaption);
+        m_steps.showPreview();
         return;
     }
-    m_ok->setText(kPreviewCaption);
-    showPreview(false);
+    m_steps.backToSelecting();
     print();
 }
 
 void TNoteRept1::print()
 {
-    const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(this);
-    if (!canvas) {
-        return;
-    }
-    PrintingProgress progress(this, m_selection.isOpen() ? m_selection.recordCount() : 0);
-    if (printNotes(*canvas, m_notes->currentText(), m_selection, progress.report()) == PrintOutcome::Failed) {
-        Prompts::inform(this, canvas->error());
-    }
-}
-
-void TNoteRept1::showPreview(bool shown)
-{
-    showPreviewGrid(this, m_grid, shown, m_sizeBeforePreview);
+    m_steps.print(m_selection.isOpen() ? m_selection.recordCount() : 0,
+                  [this](PrintCanvas& canvas, const PrintProgress& progress) {
+                      return printNotes(canvas, m_notes->currentText(), m_selection, progress);
+                  });
 }
 
 void TNoteRept1::CancelBtnClick()
@@ -143,15 +128,14 @@ void TNoteRept1::CancelBtnClick()
 
 void TNoteRept1::HelpBtnClick()
 {
-    m_main->ShowHelp(QStringLiteral("printing_clip_board_information.htm"));
+    m_frame.ShowHelp(QStringLiteral("printing_clip_board_information.htm"));
 }
 
 // FormClose: back to the selecting state, with the selection let go.
 void TNoteRept1::hideEvent(QHideEvent* event)
 {
     if (!event->spontaneous()) {
-        m_ok->setText(kPreviewCaption);
-        showPreview(false);
+        m_steps.backToSelecting();
         m_selection.close();
         m_model->refresh();
     }

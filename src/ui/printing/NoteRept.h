@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/storage/DataSet.h"
+#include "ui/printing/TwoStepSelection.h"
 
 #include <QDialog>
 
 class Frame;
 class QComboBox;
 class QListWidget;
-class QPushButton;
-class QTableView;
 class SelectionModel;
 
 // Prints clip notes: notes picked from the list gather below it, OK previews them and a second click prints
@@ -18,8 +17,8 @@ class TNoteRept1 : public QDialog
     Q_OBJECT
 
 public:
-    // MAIN_WINDOW is the dialog's parent, FRAME what it asks for help.
-    TNoteRept1(QWidget* mainWindow, Frame* frame);
+    // FRAME is what the dialog asks for the tables and help; MAIN_WINDOW is its parent.
+    TNoteRept1(Frame& frame, QWidget* mainWindow);
 
     // The selection the preview shows and the statement that made it; for tests.
     const DataSet& selection() const { return m_selection; }
@@ -39,15 +38,12 @@ private slots:
 private:
     QStringList picked() const;
     void print();
-    void showPreview(bool shown);
 
-    Frame* m_main;
+    Frame& m_frame;
     QComboBox* m_notes;
     QListWidget* m_picked;
-    QTableView* m_grid;
-    QSize m_sizeBeforePreview; // the size the dialog goes back to when the preview hides
-    QPushButton* m_ok;
     DataSet m_selection;
     QString m_statement;
     SelectionModel* m_model;
+    TwoStepSelection m_steps;
 };

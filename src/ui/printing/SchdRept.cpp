@@ -1,16 +1,12 @@
 #include "ui/printing/SchdRept.h"
 
 #include "core/printing/SchedulePrinter.h"
-#include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
+#include "core/storage/ProgramTables.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/DialogButtons.h"
 #include "ui/common/Frame.h"
-#include "ui/common/PrintDialog.h"
 #include "ui/common/Prompts.h"
-#include "ui/printing/PrintingProgress.h"
 #include "ui/printing/SelectionModel.h"
-#include "ui/printing/TwoStepSelection.h"
 
 #include <QComboBox>
 #include <QHideEvent>
@@ -21,13 +17,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TSchdRept1::TSchdRept1(QWidget* mainWindow, Frame* frame)
+TSchdRept1::TSchdRept1(Frame& frame, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog)
-    , m_main(frame)
+    , m_frame(frame)
     , m_schedules(new QComboBox)
-    , m_grid(new QTableView)
-    , m_ok(dialogButton("OKBtn", kPreviewCaption, QStringLiteral("Select Schedule to Print")))
     , m_model(new SelectionModel(m_selection, scheduleFields(), this))
+    , m_steps(this, m_model, QStringLiteral("Select Schedule to Print"))
 {
     setObjectName(QStringLiteral("TSchdRept1"));
     setWindowTitle(QStringLiteral("Print Schedules"));
@@ -38,10 +33,9 @@ TSchdRept1::TSchdRept1(QWidget* mainWindow, Frame* frame)
     m_schedules->setEditable(true);
     m_schedules->setInsertPolicy(QComboBox::NoInsert);
     m_schedules->setToolTip(QStringLiteral("Click on Schedule to Print"));
-    setUpPreviewGrid(m_grid, m_model);
     QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close Selection Window"));
     QPushButton* help = dialogButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Selection Window"));
-    connect(m_ok, &QPushButton::clicked, this, &TSchdRept1::OKBtnClick);
+    connect(m_steps.okButton(), &QPushButton::clicked, this, &TSchdRept1::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TSchdRept1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, &TSchdRept1::HelpBtnClick);
     connect(m_schedules, &QComboBox::currentTextChanged, this, &TSchdRept1::scheduleChosen);
@@ -49,8 +43,8 @@ TSchdRept1::TSchdRept1(QWidget* mainWindow, Frame* frame)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(banner);
     layout->addWidget(m_schedules);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(dialogButtonRow({m_ok, cancel, help}));
+    layout->addWidget(m_steps.grid(), 1);
+    layout->addLayout(dialogButtonRow({m_steps.okButton(), cancel, help}));
 }
 
 // FormShow: the list is filled afresh; a dialog closed while previewing comes back previewing the schedule the
@@ -70,7 +64,8 @@ void TSchdRept1::fillSchedules()
     {
         const QSignalBlocker quiet(m_schedules);
         m_schedules->clear();
-        const QStringList names = readNames(this, QStringLiteral("Schedule"), QStringLiteral("ScheduleName"));
+        const QStringList names =
+            readNames(this, m_frame.tables(), QStringLiteral("Schedule"), QStringLiteral("ScheduleName"));
         m_schedules->addItems(names);
         m_schedules->setCurrentIndex(names.isEmpty() ? -1 : 0);
     }
@@ -79,16 +74,13 @@ void TSchdRept1::fillSchedules()
 
 void TSchdRept1::OKBtnClick()
 {
-    if (m_ok->text() == kPreviewCaption) {
-        if (!openSelection()) {
-            return;
+    if (m_steps.step() == TwoStepSelection::Step::Selecting) {
+        if (openSelection()) {
+            m_steps.showPreview();
         }
-        showPreview(true);
-        m_ok->setText(kPrintCaption);
         return;
     }
-    m_ok->setText(kPreviewCaption);
-    showPreview(false);
+    m_steps.backToSelecting();
     if (openEntries()) {
         print();
     }
@@ -97,12 +89,8 @@ void TSchdRept1::OKBtnClick()
 // Another schedule chosen while previewing is previewed in its turn; one that cannot be read ends the preview.
 void TSchdRept1::scheduleChosen()
 {
-    if (m_ok->text() != kPrintCaption) {
-        return;
-    }
-    if (!openSelection()) {
-        m_ok->setText(kPreviewCaption);
-        showPreview(false);
+    if (m_steps.step() == TwoStepSelection::Step::Previewing && !openSelection()) {
+        m_steps.backToSelecting();
     }
 }
 
@@ -111,7 +99,7 @@ bool TSchdRept1::openSelection()
 {
     m_previewed = m_schedules->currentText();
     m_statement = scheduleStatement(m_previewed);
-    const QString error = openQuery(m_selection, m_statement);
+    const QString error = openQuery(m_frame.tables(), m_selection, m_statement);
     m_model->refresh();
     if (!error.isEmpty()) {
         Prompts::inform(this, error);
@@ -123,14 +111,12 @@ bool TSchdRept1::openSelection()
 // The entries of the previewed schedule; false, after saying why, when they cannot be read.
 bool TSchdRept1::openEntries()
 {
-    const TGlobals& g = globals();
     m_entries.close();
-    m_entries.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     m_entries.setTableName(QStringLiteral("ScheduleDetail"));
     m_entries.setSort(scheduleEntrySort());
     m_entries.setFilter(scheduleEntryFilter(m_previewed));
     m_entries.setFiltered(true);
-    if (!openWithLogin(m_entries, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+    if (!m_frame.tables().openWithLogin(m_entries)) {
         Prompts::inform(this, m_entries.lastError());
         return false;
     }
@@ -140,19 +126,9 @@ bool TSchdRept1::openEntries()
 // Prints what the preview showed: the previewed schedule's title, its selection and its entries.
 void TSchdRept1::print()
 {
-    const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(this);
-    if (!canvas) {
-        return;
-    }
-    PrintingProgress progress(this, m_entries.recordCount());
-    if (printSchedule(*canvas, m_previewed, m_selection, m_entries, progress.report()) == PrintOutcome::Failed) {
-        Prompts::inform(this, canvas->error());
-    }
-}
-
-void TSchdRept1::showPreview(bool shown)
-{
-    showPreviewGrid(this, m_grid, shown, m_sizeBeforePreview);
+    m_steps.print(m_entries.recordCount(), [this](PrintCanvas& canvas, const PrintProgress& progress) {
+        return printSchedule(canvas, m_previewed, m_selection, m_entries, progress);
+    });
 }
 
 void TSchdRept1::CancelBtnClick()
@@ -162,7 +138,7 @@ void TSchdRept1::CancelBtnClick()
 
 void TSchdRept1::HelpBtnClick()
 {
-    m_main->ShowHelp(QStringLiteral("printing_schedules.htm"));
+    m_frame.ShowHelp(QStringLiteral("printing_schedules.htm"));
 }
 
 // FormClose lets the entries go; the selection, the caption and the preview stay as they are.

@@ -2,13 +2,12 @@
 
 #include "core/printing/PageScheme.h"
 #include "core/storage/DataSet.h"
+#include "ui/printing/TwoStepSelection.h"
 
 #include <QDialog>
 
 class Frame;
 class QComboBox;
-class QPushButton;
-class QTableView;
 class SelectionModel;
 
 // Prints one schedule with its dated entries: OK previews the schedule chosen, a second click prints it. While
@@ -18,8 +17,8 @@ class TSchdRept1 : public QDialog
     Q_OBJECT
 
 public:
-    // MAIN_WINDOW is the dialog's parent, FRAME what it asks for help.
-    TSchdRept1(QWidget* mainWindow, Frame* frame);
+    // FRAME is what the dialog asks for the tables and help; MAIN_WINDOW is its parent.
+    TSchdRept1(Frame& frame, QWidget* mainWindow);
 
     // The selection the preview shows, the statement that made it and the entries a print walks; for tests.
     const DataSet& selection() const { return m_selection; }
@@ -41,16 +40,13 @@ private:
     bool openSelection();
     bool openEntries();
     void print();
-    void showPreview(bool shown);
 
-    Frame* m_main;
+    Frame& m_frame;
     QComboBox* m_schedules;
-    QTableView* m_grid;
-    QSize m_sizeBeforePreview; // the size the dialog goes back to when the preview hides
-    QPushButton* m_ok;
     DataSet m_selection;
     DataSet m_entries;
     QString m_statement;
     QString m_previewed; // the schedule the selection holds
     SelectionModel* m_model;
+    TwoStepSelection m_steps;
 };

@@ -1,55 +1,91 @@
 #include "ui/printing/TwoStepSelection.h"
 
-#include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
-#include "ui/common/Frame.h"
+#include "core/storage/ProgramTables.h"
+#include "ui/common/DialogButtons.h"
+#include "ui/common/PrintDialog.h"
 #include "ui/common/Prompts.h"
+#include "ui/printing/PrintingProgress.h"
 #include "ui/printing/SelectionModel.h"
 
 #include <QHeaderView>
 #include <QLayout>
+#include <QPushButton>
 #include <QTableView>
 
-void setUpPreviewGrid(QTableView* grid, SelectionModel* model)
+namespace {
+
+QString captionOf(TwoStepSelection::Step step)
 {
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->setModel(model);
-    grid->setMinimumHeight(220);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->hide();
+    return step == TwoStepSelection::Step::Previewing ? QStringLiteral("Print") : QStringLiteral("OK");
 }
 
-void showPreviewGrid(QWidget* dialog, QTableView* grid, bool shown, QSize& sizeBefore)
+} // namespace
+
+TwoStepSelection::TwoStepSelection(QWidget* dialog, SelectionModel* model, const QString& hint)
+    : m_dialog(dialog)
+    , m_ok(dialogButton("OKBtn", captionOf(Step::Selecting), hint))
+    , m_grid(new QTableView)
 {
-    if (shown) {
-        if (!sizeBefore.isValid()) {
-            sizeBefore = dialog->size();
-        }
-        grid->show();
-        grid->scrollToTop();
-        const QSize hint = dialog->sizeHint();
-        dialog->resize(qMax(dialog->width(), 2 * hint.width()), qMax(dialog->height(), hint.height()));
-        return;
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(model);
+    m_grid->setMinimumHeight(220);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->hide();
+}
+
+void TwoStepSelection::showPreview()
+{
+    if (!m_sizeBeforePreview.isValid()) {
+        m_sizeBeforePreview = m_dialog->size();
     }
-    grid->hide();
-    if (sizeBefore.isValid()) {
-        dialog->layout()->activate(); // the grid's room leaves the dialog's minimum size before the resize
-        dialog->resize(sizeBefore);
-        sizeBefore = QSize();
+    m_grid->show();
+    m_grid->scrollToTop();
+    const QSize hint = m_dialog->sizeHint();
+    m_dialog->resize(qMax(m_dialog->width(), 2 * hint.width()), qMax(m_dialog->height(), hint.height()));
+    setStep(Step::Previewing);
+}
+
+void TwoStepSelection::backToSelecting()
+{
+    m_grid->hide();
+    if (m_sizeBeforePreview.isValid()) {
+        m_dialog->layout()->activate(); // the grid's room leaves the dialog's minimum size before the resize
+        m_dialog->resize(m_sizeBeforePreview);
+        m_sizeBeforePreview = QSize();
+    }
+    setStep(Step::Selecting);
+}
+
+void TwoStepSelection::setStep(Step step)
+{
+    m_step = step;
+    m_ok->setText(captionOf(step));
+}
+
+void TwoStepSelection::print(int total, const PrintJob& job)
+{
+    if (const std::shared_ptr<PrintCanvas> canvas = PrintDialog::choose(m_dialog)) {
+        printOn(*canvas, total, job);
     }
 }
 
-QStringList readNames(QWidget* parent, const QString& table, const QString& column)
+void TwoStepSelection::printOn(PrintCanvas& canvas, int total, const PrintJob& job)
 {
-    const TGlobals& g = globals();
+    PrintingProgress progress(m_dialog, total);
+    if (job(canvas, progress.report()) == PrintOutcome::Failed) {
+        Prompts::inform(m_dialog, canvas.error());
+    }
+}
+
+QStringList readNames(QWidget* parent, ProgramTables& tables, const QString& table, const QString& column)
+{
     DataSet rows;
-    rows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     rows.setTableName(table);
     rows.setColumns({column});
     rows.setSort(column);
-    if (!openWithLogin(rows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+    if (!tables.openWithLogin(rows)) {
         Prompts::inform(parent, rows.lastError());
         return {};
     }
@@ -61,21 +97,12 @@ QStringList readNames(QWidget* parent, const QString& table, const QString& colu
     return names;
 }
 
-QString openQuery(DataSet& rows, const QString& statement)
+QString openQuery(ProgramTables& tables, DataSet& rows, const QString& statement)
 {
-    const TGlobals& g = globals();
     rows.close();
-    rows.setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     rows.setQuery(statement);
-    if (rows.open()) {
+    if (tables.openWithoutAsking(rows)) {
         return {};
-    }
-    const bool fileFault = rows.fault() == DatabaseFault::InUse || rows.fault() == DatabaseFault::Damaged;
-    if (!fileFault && !g.LoginConnectionString.isEmpty()) {
-        rows.setConnectionString(g.LoginConnectionString);
-        if (rows.open()) {
-            return {};
-        }
     }
     return rows.fault() == DatabaseFault::Other ? QString() : rows.lastError();
 }

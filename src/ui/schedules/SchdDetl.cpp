@@ -6,9 +6,9 @@
 #include "core/schedules/TimeSlots.h"
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
-#include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/FilterText.h"
+#include "core/storage/ProgramTables.h"
 #include "core/storage/RecordPosition.h"
 #include "core/text/DisplayText.h"
 #include "core/text/PlainTime.h"
@@ -52,8 +52,9 @@ QStringList createdLines()
 
 } // namespace
 
-TSchdDetl1::TSchdDetl1(QWidget* parent)
+TSchdDetl1::TSchdDetl1(Frame& frame, QWidget* parent)
     : QWidget(parent)
+    , m_frame(frame)
     , m_rows(new DataSet(this))
     , m_entries(new EntriesModel(*m_rows, this))
     , m_schedules(new QListWidget)
@@ -146,7 +147,8 @@ void TSchdDetl1::buildToolbar(QVBoxLayout* layout)
     help->setObjectName(QStringLiteral("THelpBtn"));
     help->setText(QStringLiteral("Help"));
     help->setToolTip(QStringLiteral("Help with Creating Schedule"));
-    connect(help, &QToolButton::clicked, this, [] { showHelp(QStringLiteral("creating_schedule_details.htm")); });
+    connect(help, &QToolButton::clicked, this,
+            [this] { m_frame.ShowHelp(QStringLiteral("creating_schedule_details.htm")); });
     bar->addWidget(help);
     layout->addWidget(bar);
 }
@@ -212,13 +214,9 @@ void TSchdDetl1::FormShow()
 void TSchdDetl1::fillSchedules()
 {
     m_schedules->clear();
-    const Frame* main = frame();
-    if (!main) {
-        return;
-    }
-    const NavigationModel* tree = main->scheduleTree();
+    const NavigationModel* tree = m_frame.scheduleTree();
     for (int top = 0; top < tree->topCount(); ++top) {
-        m_schedules->addItem(new QListWidgetItem(main->icons().image(tree->topImage(top)), tree->topName(top)));
+        m_schedules->addItem(new QListWidgetItem(m_frame.icons().image(tree->topImage(top)), tree->topName(top)));
     }
     if (m_schedules->count() > 0) {
         m_schedules->setCurrentRow(0);
@@ -228,13 +226,11 @@ void TSchdDetl1::fillSchedules()
 
 bool TSchdDetl1::openEntries(const QString& name)
 {
-    const TGlobals& g = globals();
-    m_rows->setConnectionString(BaseConnectionString(g.DatabasePath, g.ProgramFolder));
     m_rows->setTableName(QStringLiteral("ScheduleDetail"));
     m_rows->setSort(QStringLiteral("ScheduleName;ScheduleDate;ScheduleBeginTime"));
     m_rows->setFilter(equalsFilter(kName, m_schedule));
     m_rows->setFiltered(true);
-    if (!openWithLogin(*m_rows, frameLogin(), LoginRetry::WhateverTheLoginGave)) {
+    if (!m_frame.tables().openWithLogin(*m_rows)) {
         showError(m_rows->lastError());
         return false;
     }
@@ -390,10 +386,7 @@ void TSchdDetl1::TFindBtnClick()
 {
     TGlobals& g = globals();
     g.SearchKind = kSearchSchedules;
-    if (!frame()) {
-        return;
-    }
-    frame()->runSearch();
+    m_frame.runSearch();
     if (g.SearchText.isEmpty()) {
         return;
     }
@@ -581,8 +574,8 @@ void TSchdDetl1::closeEvent(QCloseEvent* event)
 {
     askToSave();
     m_rows->close();
-    if (m_saved && frame()) {
-        frame()->rebuildTree(TreeRebuild::Schedules);
+    if (m_saved) {
+        m_frame.rebuildTree(TreeRebuild::Schedules);
     }
     event->accept();
 }

@@ -5,6 +5,7 @@
 class DataSet;
 class DayPlanner;
 class EntriesModel;
+class Frame;
 class PlannerCalendar;
 class QDateEdit;
 class QLabel;
@@ -20,7 +21,7 @@ class TSchdDetl1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TSchdDetl1(QWidget* parent = nullptr);
+    explicit TSchdDetl1(Frame& frame, QWidget* parent = nullptr);
     ~TSchdDetl1() override;
 
     QString scheduleName() const { return m_schedule; }
@@ -68,6 +69,7 @@ private:
     void setPickerQuietly(QDate day);
     void showError(const QString& error);
 
+    Frame& m_frame;
     DataSet* m_rows;
     EntriesModel* m_entries;
     QListWidget* m_schedules;

@@ -2,9 +2,9 @@
 
 #include "ui/common/ChildWindow.h"
 
-TSchdMain1::TSchdMain1(QWidget* parent)
+TSchdMain1::TSchdMain1(Frame& frame, QWidget* parent)
     : RecordWindow(
-          parent,
+          frame, parent,
           RecordDescription{
               .objectName = QStringLiteral("TSchdMain1"),
               .caption = QStringLiteral("Create and Maintain Schedules"),

@@ -8,5 +8,5 @@ class TSchdMain1 : public RecordWindow
     Q_OBJECT
 
 public:
-    explicit TSchdMain1(QWidget* parent = nullptr);
+    explicit TSchdMain1(Frame& frame, QWidget* parent = nullptr);
 };

@@ -11,8 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TTextSrch1::TTextSrch1(QWidget* parent)
+TTextSrch1::TTextSrch1(Frame& frame, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_frame(frame)
     , m_prompt(new QLabel(QStringLiteral("Enter Text to Find")))
     , m_text(new QLineEdit)
 {
@@ -32,7 +33,7 @@ TTextSrch1::TTextSrch1(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &TTextSrch1::OKBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &TTextSrch1::CancelBtnClick);
     connect(help, &QPushButton::clicked, this,
-            [] { showHelp(QStringLiteral("searching for specific text in text and database.htm")); });
+            [this] { m_frame.ShowHelp(QStringLiteral("searching for specific text in text and database.htm")); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_text);

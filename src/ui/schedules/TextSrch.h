@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Frame;
 class QLabel;
 class QLineEdit;
 
@@ -11,7 +12,7 @@ class TTextSrch1 : public QDialog
     Q_OBJECT
 
 public:
-    explicit TTextSrch1(QWidget* parent = nullptr);
+    explicit TTextSrch1(Frame& frame, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -21,6 +22,7 @@ private slots:
     void CancelBtnClick();
 
 private:
+    Frame& m_frame;
     QLabel* m_prompt;
     QLineEdit* m_text;
 };

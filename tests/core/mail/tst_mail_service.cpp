@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(envelopes[4].unread, false);
 
         const QString error = service->fetchEnvelopes(listing, [&](qint64, qint64) { service->cancel(); });
-        QCOMPARE(error, MailService::kCancelled);
+        QCOMPARE(error, MailErrors::kCancelled);
         QCOMPARE(envelopes.size(), size_t(500));
     }
 };

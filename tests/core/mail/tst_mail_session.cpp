@@ -180,7 +180,7 @@ private slots:
         const auto outcome = sent.first().at(0).value<SendOutcome>();
         QCOMPARE(outcome.sent, 1);
         QCOMPARE(outcome.total, 3);
-        QCOMPARE(outcome.error, MailService::kCancelled);
+        QCOMPARE(outcome.error, MailErrors::kCancelled);
         QTest::qWait(1500); // a message the server took after all would be in the mailbox by now
         QCOMPARE(servers->messages().size(), 1);
         QVERIFY(servers->messages().first().contains("slow1@example.com"));
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(listed.wait(30000));
         const auto listing = listed.first().at(0).value<Listing>();
         const QString error = listed.first().at(1).toString();
-        QVERIFY2(!error.isEmpty() && error != MailService::kCancelled, qPrintable(error));
+        QVERIFY2(!error.isEmpty() && error != MailErrors::kCancelled, qPrintable(error));
         QCOMPARE(listing.total, 1200);
         QVERIFY2(!listing.envelopes.empty() && !listing.isComplete(),
                  qPrintable(QString::number(listing.envelopes.size())));
@@ -234,7 +234,7 @@ private slots:
                 cancelling = false;
             }
         });
-        QCOMPARE(read(uid), MailService::kCancelled);
+        QCOMPARE(read(uid), MailErrors::kCancelled);
         QCOMPARE(read(uid).size(), 4 << 20); // the cancelling ended with the job it stopped
     }
 
@@ -249,7 +249,7 @@ private slots:
         QSignalSpy listed(session.get(), &MailSession::listed);
         QVERIFY(session->receive());
         QVERIFY(listed.wait(30000));
-        QCOMPARE(listed.first().at(1).toString(), MailService::kRefused);
+        QCOMPARE(listed.first().at(1).toString(), MailErrors::kRefused);
         QVERIFY(!session->hasPassword());
     }
 };

@@ -1,10 +1,8 @@
 #include "PdfWords.h"
+#include "PrintingFixture.h"
 #include "TestFolder.h"
 
 #include "core/printing/AddressListPrinter.h"
-#include "core/printing/PaintDeviceCanvas.h"
-#include "core/printing/RecordingCanvas.h"
-#include "core/printing/SelectionStatement.h"
 #include "core/state/Clock.h"
 #include "core/storage/DataSet.h"
 
@@ -35,22 +33,13 @@ private:
         }
     }
 
+    // Every address of every book, in name order; false when they cannot be read.
+    bool select() { return openSelection(m_rows, *m_folder, addressStatement(allBooks())); }
+
     RecordingCanvas print()
     {
-        AddressCriteria criteria;
-        criteria.allBooks = true;
-        m_rows.close();
-        m_rows.setConnectionString(m_folder->connectionText());
-        m_rows.setQuery(addressStatement(criteria));
-        if (!m_rows.open()) {
-            qWarning("%s", qPrintable(m_rows.lastError()));
-        }
-        RecordingCanvas canvas;
-        const PrintOutcome outcome = printAddressList(canvas, m_rows);
-        if (outcome != PrintOutcome::Printed) {
-            qWarning("the list was not printed");
-        }
-        return canvas;
+        select();
+        return recordPrintout([this](PrintCanvas& canvas) { return printAddressList(canvas, m_rows); });
     }
 
     static QPoint at(const RecordingCanvas& canvas, const QString& text) { return canvas.find(text).at; }
@@ -195,16 +184,10 @@ private slots:
         QFETCH(double, left);
         QFETCH(double, right);
         addAddress(row);
-        AddressCriteria criteria;
-        criteria.allBooks = true;
-        m_rows.setConnectionString(m_folder->connectionText());
-        m_rows.setQuery(addressStatement(criteria));
-        QVERIFY(m_rows.open());
+        QVERIFY(select());
         const QString pdf = m_folder->filePath(QStringLiteral("list.pdf"));
-        {
-            PdfCanvas canvas(pdf);
-            QCOMPARE(printAddressList(canvas, m_rows), PrintOutcome::Printed);
-        }
+        QCOMPARE(printToPdf(pdf, [this](PrintCanvas& canvas) { return printAddressList(canvas, m_rows); }),
+                 PrintOutcome::Printed);
         QStringList printed;
         double end = 0;
         for (const PdfWord& word : wordsOf(pdf)) {
@@ -221,22 +204,17 @@ private slots:
     void aCancelledJobKeepsNothing()
     {
         addNames(60);
-        AddressCriteria criteria;
-        criteria.allBooks = true;
-        m_rows.setConnectionString(m_folder->connectionText());
-        m_rows.setQuery(addressStatement(criteria));
-        QVERIFY(m_rows.open());
+        QVERIFY(select());
         const QString pdf = m_folder->filePath(QStringLiteral("list.pdf"));
         m_folder->writeFile(QStringLiteral("list.pdf"), "an earlier file");
         QVector<int> heard;
-        {
-            PdfCanvas canvas(pdf);
-            const PrintOutcome outcome = printAddressList(canvas, m_rows, [&](int done, int total) {
+        const PrintOutcome outcome = printToPdf(pdf, [&](PrintCanvas& canvas) {
+            return printAddressList(canvas, m_rows, [&](int done, int total) {
                 heard << done << total;
                 return false;
             });
-            QCOMPARE(outcome, PrintOutcome::Cancelled);
-        }
+        });
+        QCOMPARE(outcome, PrintOutcome::Cancelled);
         QCOMPARE(heard, (QVector<int>{54, 60}));
         QCOMPARE(m_folder->readFile(QStringLiteral("list.pdf")), QByteArray("an earlier file"));
     }

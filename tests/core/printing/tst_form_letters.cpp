@@ -1,8 +1,7 @@
+#include "PrintingFixture.h"
 #include "TestFolder.h"
 
 #include "core/printing/FormLetterPrinter.h"
-#include "core/printing/RecordingCanvas.h"
-#include "core/printing/SelectionStatement.h"
 #include "core/storage/DataSet.h"
 
 #include <QTest>
@@ -46,19 +45,8 @@ private:
 
     RecordingCanvas print(const FormLetter& letter)
     {
-        AddressCriteria criteria;
-        criteria.allBooks = true;
-        m_rows.close();
-        m_rows.setConnectionString(m_folder->connectionText());
-        m_rows.setQuery(addressStatement(criteria));
-        if (!m_rows.open()) {
-            qWarning("%s", qPrintable(m_rows.lastError()));
-        }
-        RecordingCanvas canvas;
-        if (printFormLetters(canvas, m_rows, letter) != PrintOutcome::Printed) {
-            qWarning("the letters were not printed");
-        }
-        return canvas;
+        openSelection(m_rows, *m_folder, addressStatement(allBooks()));
+        return recordPrintout([&](PrintCanvas& canvas) { return printFormLetters(canvas, m_rows, letter); });
     }
 
     // Where TEXT was drawn the Nth time (from 1): its page and point.

@@ -1,10 +1,8 @@
 #include "PdfWords.h"
+#include "PrintingFixture.h"
 #include "TestFolder.h"
 
 #include "core/printing/LabelPrinter.h"
-#include "core/printing/PaintDeviceCanvas.h"
-#include "core/printing/RecordingCanvas.h"
-#include "core/printing/SelectionStatement.h"
 #include "core/storage/DataSet.h"
 
 #include <QImage>
@@ -34,35 +32,22 @@ private:
     // Every address of every book, in the order of SORT_ITEM (0: by last name).
     void select(int sortItem = 0)
     {
-        AddressCriteria criteria;
-        criteria.allBooks = true;
+        AddressCriteria criteria = allBooks();
         criteria.sortItem = sortItem;
-        m_rows.close();
-        m_rows.setConnectionString(m_folder->connectionText());
-        m_rows.setQuery(addressStatement(criteria));
-        if (!m_rows.open()) {
-            qWarning("%s", qPrintable(m_rows.lastError()));
-        }
+        openSelection(m_rows, *m_folder, addressStatement(criteria));
     }
 
     RecordingCanvas print(const LabelLayout& layout)
     {
         select();
-        RecordingCanvas canvas;
-        if (printLabels(canvas, m_rows, layout) != PrintOutcome::Printed) {
-            qWarning("the labels were not printed");
-        }
-        return canvas;
+        return recordPrintout([&](PrintCanvas& canvas) { return printLabels(canvas, m_rows, layout); });
     }
 
     // Prints the selection into the PDF file NAME and returns its path.
     QString printPdf(const LabelLayout& layout, const QString& name)
     {
         const QString pdf = m_folder->filePath(name);
-        PdfCanvas canvas(pdf);
-        if (printLabels(canvas, m_rows, layout) != PrintOutcome::Printed) {
-            qWarning("%s", qPrintable(canvas.error()));
-        }
+        printToPdf(pdf, [&](PrintCanvas& canvas) { return printLabels(canvas, m_rows, layout); });
         return pdf;
     }
 

@@ -1,7 +1,7 @@
+#include "PrintingFixture.h"
 #include "TestFolder.h"
 
 #include "core/printing/NotesPrinter.h"
-#include "core/printing/RecordingCanvas.h"
 #include "core/state/Clock.h"
 #include "core/storage/DataSet.h"
 
@@ -19,17 +19,8 @@ private:
 
     RecordingCanvas print(const QString& shown, const QStringList& picked)
     {
-        m_notes.close();
-        m_notes.setConnectionString(m_folder->connectionText());
-        m_notes.setQuery(notesStatement(shown, picked));
-        if (!m_notes.open()) {
-            qWarning("%s", qPrintable(m_notes.lastError()));
-        }
-        RecordingCanvas canvas;
-        if (printNotes(canvas, shown, m_notes) != PrintOutcome::Printed) {
-            qWarning("the notes were not printed");
-        }
-        return canvas;
+        openSelection(m_notes, *m_folder, notesStatement(shown, picked));
+        return recordPrintout([&](PrintCanvas& canvas) { return printNotes(canvas, shown, m_notes); });
     }
 
     // The texts drawn below the header's rule on PAGE, in drawing order.

@@ -1,8 +1,7 @@
 #include "PdfWords.h"
+#include "PrintingFixture.h"
 #include "TestFolder.h"
 
-#include "core/printing/PaintDeviceCanvas.h"
-#include "core/printing/RecordingCanvas.h"
 #include "core/printing/SchedulePrinter.h"
 #include "core/state/Clock.h"
 #include "core/storage/DataSet.h"
@@ -46,16 +45,19 @@ private:
     // Opens the schedule NAME and its entries as the dialog does; false when they cannot be read.
     bool select(const QString& name)
     {
-        m_schedules.close();
-        m_schedules.setConnectionString(m_folder->connectionText());
-        m_schedules.setQuery(scheduleStatement(name));
         m_entries.close();
         m_entries.setConnectionString(m_folder->connectionText());
         m_entries.setTableName(QStringLiteral("ScheduleDetail"));
         m_entries.setSort(scheduleEntrySort());
         m_entries.setFilter(scheduleEntryFilter(name));
         m_entries.setFiltered(true);
-        return m_schedules.open() && m_entries.open();
+        return openSelection(m_schedules, *m_folder, scheduleStatement(name)) && m_entries.open();
+    }
+
+    // Prints the schedule NAME and the entries select() opened on whichever canvas it is given.
+    PrintRun printRun(const QString& name)
+    {
+        return [this, name](PrintCanvas& canvas) { return printSchedule(canvas, name, m_schedules, m_entries); };
     }
 
     RecordingCanvas print(const QString& name)
@@ -63,11 +65,7 @@ private:
         if (!select(name)) {
             qWarning("the schedule cannot be read");
         }
-        RecordingCanvas canvas;
-        if (printSchedule(canvas, name, m_schedules, m_entries) != PrintOutcome::Printed) {
-            qWarning("the schedule was not printed");
-        }
-        return canvas;
+        return recordPrintout(printRun(name));
     }
 
     // The texts drawn on PAGE below the header's rule, each with its height in device units.
@@ -148,10 +146,7 @@ private slots:
         addEntry("20120428", "10:00 Am", "Tea with öztürk\r\nBring cake\n\nand\rtea");
         QVERIFY(select(QStringLiteral("Work")));
         const QString pdf = m_folder->filePath(QStringLiteral("schedule.pdf"));
-        {
-            PdfCanvas canvas(pdf);
-            QCOMPARE(printSchedule(canvas, QStringLiteral("Work"), m_schedules, m_entries), PrintOutcome::Printed);
-        }
+        QCOMPARE(printToPdf(pdf, printRun(QStringLiteral("Work"))), PrintOutcome::Printed);
         QStringList event;
         for (const PdfWord& word : wordsOf(pdf)) {
             if (qAbs(word.y - pointsAt(1.74)) < 1.5 && word.x > pointsAt(2.6) - 1) {

@@ -1,8 +1,8 @@
+#include "PrintingFixture.h"
 #include "TestFolder.h"
 
 #include "core/printing/NotesPrinter.h"
 #include "core/printing/SchedulePrinter.h"
-#include "core/printing/SelectionStatement.h"
 #include "core/storage/DataSet.h"
 
 #include <QTest>
@@ -20,13 +20,6 @@ private:
         return QStringLiteral(
             "SELECT [ADBOOKID],[LASTNAME],[FIRSTNAME],[ADDRESS1],[CITY],[STATE],[COUNTRY],[ZIP],"
             "[ZIPEXT],[SALUTATION],[HOMEPHONE],[BUSIPHONE],[CARPHONE],[ADEMAIL1] FROM Addresses WHERE ");
-    }
-
-    static AddressCriteria allBooks()
-    {
-        AddressCriteria criteria;
-        criteria.allBooks = true;
-        return criteria;
     }
 
 private slots:
@@ -167,9 +160,7 @@ private slots:
         add("Smith-Jones", QStringLiteral("Jones"));
 
         DataSet rows;
-        rows.setConnectionString(folder.connectionText());
-        rows.setQuery(addressStatement(criteria));
-        QVERIFY2(rows.open(), qPrintable(rows.lastError()));
+        QVERIFY(openSelection(rows, folder, addressStatement(criteria)));
         QStringList selected;
         for (rows.first(); !rows.eof(); rows.next()) {
             selected << rows.text(QStringLiteral("LASTNAME"));

@@ -1,11 +1,12 @@
 // A file whose first bytes were overwritten is called damaged, with its newest backup, and no password is
 // asked for it.
 
+#include "ScriptedLogin.h"
 #include "TestFolder.h"
 
 #include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
-#include "core/storage/OpenWithLogin.h"
+#include "core/storage/ProgramTables.h"
 
 #include <QDir>
 #include <QTest>
@@ -51,22 +52,24 @@ private slots:
         }
         zeroStart(folder.databasePath(), zeroed);
 
+        // The tables name the damage without asking for a password; a password typed for the file, tried on
+        // its own, names the damage too, never the password.
+        ScriptedLogin login;
+        ProgramTables tables(folder.path(), login.prompt());
         DataSet rows;
-        rows.setConnectionString(password.isEmpty() ? folder.connectionText()
-                                                    : LoginConnectionString(password, QStringLiteral("Admin"),
-                                                                            folder.databasePath(), folder.path()));
         rows.setTableName(QStringLiteral("AddrBook"));
-        int logins = 0;
-        const auto login = [&logins]() {
-            ++logins;
-            return LoginResult{};
-        };
-        QVERIFY(!openWithLogin(rows, login, LoginRetry::WhateverTheLoginGave));
+        if (password.isEmpty()) {
+            QVERIFY(!tables.openWithLogin(rows));
+        } else {
+            rows.setConnectionString(
+                LoginConnectionString(password, QStringLiteral("Admin"), folder.databasePath(), folder.path()));
+            QVERIFY(!rows.open());
+        }
         const QString error = rows.lastError();
         QVERIFY2(error.contains(QStringLiteral("The database file %1 is damaged").arg(folder.databasePath())),
                  qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("password")), qPrintable(error));
-        QCOMPARE(logins, 0);
+        QCOMPARE(login.asked, 0);
         const QString newest = folder.filePath(QStringLiteral("Backups/Tolvamer-20261212-080000.Mdb"));
         QCOMPARE(error.contains(QStringLiteral("The newest backup is %1.").arg(newest)), backedUp);
     }

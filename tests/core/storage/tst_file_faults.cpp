@@ -1,11 +1,12 @@
 #include "ExclusiveLock.h"
+#include "ScriptedLogin.h"
 #include "TestFolder.h"
 
 #include "core/navigation/TreeRows.h"
 #include "core/state/Globals.h"
 #include "core/storage/ConnectionText.h"
 #include "core/storage/DataSet.h"
-#include "core/storage/OpenWithLogin.h"
+#include "core/storage/ProgramTables.h"
 
 #include <QFile>
 #include <QTest>
@@ -28,21 +29,6 @@ void fillAddresses(const TestFolder& folder)
                                   "'a comment long enough to spread the rows over many pages' FROM n")
                        .arg(kAddresses));
 }
-
-// A login that counts how often it was asked and gives back CONNECTION.
-struct CountedLogin
-{
-    QString connection;
-    int asked = 0;
-
-    LoginPrompt prompt()
-    {
-        return [this] {
-            ++asked;
-            return LoginResult{true, connection};
-        };
-    }
-};
 
 void prepareAddresses(DataSet& rows, const QString& connection, bool forwardOnly)
 {
@@ -100,8 +86,9 @@ private slots:
         folder.damagePagesHolding("Name00001");
         DataSet rows;
         prepareAddresses(rows, folder.connectionText(), forwardOnly);
-        CountedLogin login{folder.connectionText()};
-        QVERIFY(!openWithLogin(rows, login.prompt(), LoginRetry::WhateverTheLoginGave));
+        ScriptedLogin login{{QStringLiteral("unused")}};
+        ProgramTables tables(folder.path(), login.prompt());
+        QVERIFY(!tables.openWithLogin(rows));
         QCOMPARE(login.asked, 0);
         QVERIFY(!rows.isOpen());
         QVERIFY2(rows.lastError().contains(QStringLiteral("is damaged")), qPrintable(rows.lastError()));
@@ -169,45 +156,16 @@ private slots:
         DataSet books;
         books.setConnectionString(connection);
         books.setTableName(QStringLiteral("AddrBook"));
-        CountedLogin login{connection};
-        QVERIFY(!openWithLogin(books, login.prompt(), LoginRetry::WhateverTheLoginGave));
+        ScriptedLogin login{{QStringLiteral("unused")}};
+        ProgramTables tables(folder.path(), login.prompt());
+        QVERIFY(!tables.openWithLogin(books));
         QCOMPARE(login.asked, 0);
         QCOMPARE(books.fault(), DatabaseFault::InUse);
         QCOMPARE(books.lastError(),
                  QStringLiteral("The database file %1 is in use by another program.").arg(folder.databasePath()));
         lock.release();
-        QVERIFY2(openWithLogin(books, login.prompt(), LoginRetry::WhateverTheLoginGave), qPrintable(books.lastError()));
+        QVERIFY2(tables.openWithLogin(books), qPrintable(books.lastError()));
         QCOMPARE(books.recordCount(), openedBefore ? 1 : 0);
-    }
-
-    void aWrongPasswordIsForgottenSoTheNextTableAsksAgain()
-    {
-        TestFolder folder(QStringLiteral("right"));
-        globals().DatabasePassword = QStringLiteral("guess");
-        CountedLogin login{LoginConnectionString(QStringLiteral("guess"), QStringLiteral("Admin"),
-                                                 folder.databasePath(), folder.path())};
-        DataSet books;
-        books.setConnectionString(BaseConnectionString(folder.databasePath(), folder.path()));
-        books.setTableName(QStringLiteral("AddrBook"));
-        QVERIFY(!openWithLogin(books, login.prompt(), LoginRetry::AfterSuccessfulLogin));
-        QCOMPARE(login.asked, 1);
-        QVERIFY2(books.lastError().contains(QStringLiteral("password")), qPrintable(books.lastError()));
-        QCOMPARE(globals().DatabasePassword, QString());
-    }
-
-    void aMissingFileKeepsTheStoredPassword()
-    {
-        TestFolder folder;
-        globals().DatabasePassword = QStringLiteral("kept");
-        const QString missing = folder.filePath(QStringLiteral("Nothing.Mdb"));
-        CountedLogin login{
-            LoginConnectionString(QStringLiteral("kept"), QStringLiteral("Admin"), missing, folder.path())};
-        DataSet books;
-        books.setConnectionString(BaseConnectionString(missing, folder.path()));
-        books.setTableName(QStringLiteral("AddrBook"));
-        QVERIFY(!openWithLogin(books, login.prompt(), LoginRetry::AfterSuccessfulLogin));
-        QCOMPARE(login.asked, 1);
-        QCOMPARE(globals().DatabasePassword, QStringLiteral("kept"));
     }
 
     void aFolderWhereNoJournalCanBeMadeSaysSo_data()

@@ -25,7 +25,7 @@ private slots:
                            {{"ADBOOKID", "Other Book"}, {"ADTYPE", "Business"}, {"LASTNAME", "Lee"}});
         m_f->folder.addRow(QStringLiteral("Addresses"),
                            {{"ADBOOKID", "Other Book"}, {"ADTYPE", "Longer Tha"}, {"LASTNAME", "Ray"}});
-        m_window = m_f->mainWindow().typeWindow();
+        m_window = windowOf<TAddrType1>(m_f->mainWindow());
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("EnterandMaintainAddressTypes1"));
     }
 

@@ -54,7 +54,7 @@ private slots:
         GuiFixture::click(window, QStringLiteral("TSaveBtn"));
 
         QTest::mouseClick(window->findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
-        TAddrPict1* viewer = m_f->mainWindow().pictureWindow();
+        TAddrPict1* viewer = windowOf<TAddrPict1>(m_f->mainWindow());
         QVERIFY(viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Family - Smith - Ann - ") + path);
         QCOMPARE(Prompts::shown(), QStringList());
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(window->showsPicture());
         QVERIFY(QFile::remove(path));
         auto* picture = window->findChild<QLabel*>(QStringLiteral("Image1"));
-        TAddrPict1* viewer = main.pictureWindow();
+        TAddrPict1* viewer = windowOf<TAddrPict1>(main);
         for (int request = 1; request <= 2; ++request) {
             QTest::mouseClick(picture, Qt::LeftButton);
             QCoreApplication::processEvents();
@@ -186,8 +186,9 @@ private slots:
         TAddrBook1& main = m_f->mainWindow();
         globals().CurrentAddressBook = QStringLiteral("Family");
         GuiFixture::click(main.openAddressWindow(), QStringLiteral("TPictureBtn"));
-        main.bookWindow()->show();
-        QTest::mouseDClick(main.bookWindow()->findChild<QLineEdit*>(QStringLiteral("DBEdit3")), Qt::LeftButton);
+        windowOf<TBookMain1>(main)->show();
+        QTest::mouseDClick(windowOf<TBookMain1>(main)->findChild<QLineEdit*>(QStringLiteral("DBEdit3")),
+                           Qt::LeftButton);
         const QStringList asked = Choosers::filtersAsked();
         QCOMPARE(asked.size(), 2);
         const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
@@ -207,7 +208,7 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         GuiFixture::trigger(&main, QStringLiteral("SelectCurrentAddressBook1"));
-        TSelAdbk1* dialog = main.selectBookDialog();
+        TSelAdbk1* dialog = windowOf<TSelAdbk1>(main);
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ListView1"));
         QStringList names;
         for (int row = 0; row < list->count(); ++row) {

@@ -94,7 +94,7 @@ private slots:
             m_f->folder.addRow(QStringLiteral("AddrBook"),
                                {{"AddrBookName", name}, {"AddrBookDesc", QStringLiteral("About %1").arg(name)}});
         }
-        m_window = m_f->mainWindow().bookWindow();
+        m_window = windowOf<TBookMain1>(m_f->mainWindow());
     }
 
     void cleanup() { m_f.reset(); }
@@ -852,14 +852,25 @@ private:
         TestFolder& db = m_f->folder;
         OpenedWindow opened;
         if (which == u"book") {
-            opened = {main.bookWindow(), main.bookWindow(), "AddrBook", "AddrBookName",
-                      "AddrBookDesc",    "DBEdit2",         "DBEdit1"};
+            opened = {windowOf<TBookMain1>(main),
+                      windowOf<TBookMain1>(main),
+                      "AddrBook",
+                      "AddrBookName",
+                      "AddrBookDesc",
+                      "DBEdit2",
+                      "DBEdit1"};
         } else if (which == u"type") {
             db.addRow(QStringLiteral("AddrType"), {{"TPTYPE", "Business"}, {"TPDESC", "Work"}});
-            opened = {main.typeWindow(), main.typeWindow(), "AddrType", "TPTYPE", "TPDESC", "DBEdit2", "DBEdit1"};
+            opened = {windowOf<TAddrType1>(main),
+                      windowOf<TAddrType1>(main),
+                      "AddrType",
+                      "TPTYPE",
+                      "TPDESC",
+                      "DBEdit2",
+                      "DBEdit1"};
         } else if (which == u"schedule") {
-            opened = {main.scheduleWindow(),
-                      main.scheduleWindow(),
+            opened = {windowOf<TSchdMain1>(main),
+                      windowOf<TSchdMain1>(main),
                       "Schedule",
                       "ScheduleName",
                       "ScheduleDesc",
@@ -867,8 +878,8 @@ private:
                       "DBEdit1"};
         } else if (which == u"personal") {
             db.addRow(QStringLiteral("PersonalInfo"), {{"UserLastName", "Doe"}, {"UserFirstName", "Jo"}});
-            opened = {main.personalWindow(),
-                      main.personalWindow(),
+            opened = {windowOf<TQorvinelm1>(main),
+                      windowOf<TQorvinelm1>(main),
                       "PersonalInfo",
                       "UserLastName",
                       "UserMiddleName",

@@ -72,14 +72,14 @@ private slots:
         QCOMPARE(list->currentText(), QStringLiteral("Name & Address - Family"));
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
                  QStringLiteral("Name & Address - Family"));
-        QVERIFY(!main.pictureArea()->showsPicture());
+        QVERIFY(!childOf<PictureArea>(main, "Image1")->showsPicture());
 
         withMenu->setWindowTitle(QStringLiteral("Name & Address - Work"));
         QCOMPARE(lines(list), QStringList({"Clip Notes - Ideas", "Name & Address - Work"}));
 
         list->setCurrentIndex(0);
         emit list->activated(0);
-        QCOMPARE(main.pictureArea()->activeSubWindow(), first);
+        QCOMPARE(childOf<PictureArea>(main, "Image1")->activeSubWindow(), first);
 
         first->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(mainMenus, QStringList({"&File", "&Edit", "E&Mail", "&Reports", "&Window", "&Utilities", "&Help"}));
         auto* withMenu = new ChildWithEditMenu;
         QMdiSubWindow* window = main.addChildWindow(withMenu);
-        main.pictureArea()->setActiveSubWindow(window);
+        childOf<PictureArea>(main, "Image1")->setActiveSubWindow(window);
         QCOMPARE(menuTitles(main), mainMenus);
         QVERIFY(!main.findChild<QMenu*>(QStringLiteral("Edit1"))->menuAction()->isVisible());
         QVERIFY(main.menuBar()->actions().contains(withMenu->editMenu()->menuAction()));

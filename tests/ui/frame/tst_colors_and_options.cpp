@@ -33,7 +33,7 @@ private slots:
         TAddrBook1& main = f.mainWindow();
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("Colors.Ini"))));
         GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
-        TSetConf1* dialog = main.optionsDialog();
+        TSetConf1* dialog = windowOf<TSetConf1>(main);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 0);
 
@@ -60,7 +60,7 @@ private slots:
         GuiFixture f;
         TAddrBook1& main = f.mainWindow();
         GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
-        TSetConf1* dialog = main.optionsDialog();
+        TSetConf1* dialog = windowOf<TSetConf1>(main);
         dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Family"));
         dialog->setWindowState(Qt::WindowMinimized);
         QTRY_VERIFY(dialog->isMinimized());
@@ -74,7 +74,7 @@ private slots:
     {
         GuiFixture f;
         TAddrBook1& main = f.mainWindow();
-        QWidget* books = main.bookWindow();
+        QWidget* books = windowOf<TBookMain1>(main);
         books->show();
         QVERIFY(!books->findChild<QLineEdit*>(QStringLiteral("DBEdit2"))->font().bold());
         books->close();
@@ -90,7 +90,7 @@ private slots:
         GuiFixture f;
         TAddrBook1& main = f.mainWindow();
         GuiFixture::trigger(&main, QStringLiteral("SetProgramOptions1"));
-        TSetConf1* dialog = main.optionsDialog();
+        TSetConf1* dialog = windowOf<TSetConf1>(main);
         QCOMPARE(dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 1);
         Choosers::queueColor(QColor(Qt::red));
         QTest::mouseDClick(dialog->findChild<ColorBox*>(QStringLiteral("BText1")), Qt::LeftButton);
@@ -116,14 +116,14 @@ private slots:
         f.folder.writeFile(QStringLiteral("broken.jpg"), "not a picture");
 
         GuiFixture::trigger(&main, QStringLiteral("SetProgramOptions1"));
-        TSetConf1* dialog = main.optionsDialog();
+        TSetConf1* dialog = windowOf<TSetConf1>(main);
         auto* pictureField = dialog->findChild<QLineEdit*>(QStringLiteral("Text3"));
         Choosers::queueFile(good);
         QTest::mouseDClick(pictureField, Qt::LeftButton);
         QCOMPARE(Choosers::filtersAsked(), QStringList{Choosers::pictureFilter()});
         QCOMPARE(globals().MainPicturePath, good);
         GuiFixture::click(dialog, QStringLiteral("OKBtn"));
-        QVERIFY(main.pictureArea()->showsPicture());
+        QVERIFY(childOf<PictureArea>(main, "Image1")->showsPicture());
 
         GuiFixture::trigger(&main, QStringLiteral("SetProgramOptions1"));
         pictureField->setText(f.folder.filePath(QStringLiteral("broken.jpg")));
@@ -133,7 +133,7 @@ private slots:
         pictureField->clear();
         GuiFixture::click(dialog, QStringLiteral("OKBtn"));
         QVERIFY(!dialog->isVisible());
-        QVERIFY(!main.pictureArea()->showsPicture());
+        QVERIFY(!childOf<PictureArea>(main, "Image1")->showsPicture());
     }
 
     // Every file the main-window picture chooser offers is one the program can show.
@@ -142,7 +142,7 @@ private slots:
         GuiFixture f;
         TAddrBook1& main = f.mainWindow();
         GuiFixture::trigger(&main, QStringLiteral("SetProgramOptions1"));
-        QTest::mouseDClick(main.optionsDialog()->findChild<QLineEdit*>(QStringLiteral("Text3")), Qt::LeftButton);
+        QTest::mouseDClick(windowOf<TSetConf1>(main)->findChild<QLineEdit*>(QStringLiteral("Text3")), Qt::LeftButton);
         const QStringList asked = Choosers::filtersAsked();
         QCOMPARE(asked.size(), 1);
         const QStringList patterns = asked.first().split(u'|');
@@ -174,7 +174,7 @@ private slots:
         GuiFixture f;
         TAddrBook1& main = f.mainWindow();
         GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
-        TSetConf1* dialog = main.optionsDialog();
+        TSetConf1* dialog = windowOf<TSetConf1>(main);
         auto* box = dialog->findChild<ColorBox*>(QStringLiteral("BText3"));
         QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
         Choosers::queueColor(QColor(0x11, 0x22, 0x33));
@@ -201,7 +201,7 @@ private slots:
         GuiFixture f;
         TAddrBook1& main = f.mainWindow();
         GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
-        TSetConf1* dialog = main.optionsDialog();
+        TSetConf1* dialog = windowOf<TSetConf1>(main);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         auto* start = dialog->findChild<ColorBox*>(QStringLiteral("BText2"));
@@ -318,7 +318,7 @@ private:
     static TSetConf1* emailSettings(TAddrBook1& main)
     {
         GuiFixture::trigger(&main, QStringLiteral("SetProgramColors1"));
-        TSetConf1* dialog = main.optionsDialog();
+        TSetConf1* dialog = windowOf<TSetConf1>(main);
         dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
         dialog->activateWindow();
         QTest::qVerify(QTest::qWaitForWindowActive(dialog), "qWaitForWindowActive(dialog)", "", __FILE__, __LINE__);

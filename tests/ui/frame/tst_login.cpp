@@ -65,12 +65,12 @@ private slots:
         QCOMPARE(ModalDialog::waiting(), 0);
         QCOMPARE(Prompts::shown(), QStringList());
         QCOMPARE(main.addressTree()->topCount(), 1);
-        QCOMPARE(main.noteTree()->topCount(), 1);
-        QVERIFY(globals().LoginConnectionString.contains(QStringLiteral("Password=open sesame;")));
-        QVERIFY(globals().LoginConnectionString.contains(QStringLiteral("PWD=open sesame;")));
-        QVERIFY(globals().LoginConnectionString.contains(QStringLiteral("User ID=Admin;")));
-        QCOMPARE(globals().DatabasePassword, QString()); // emptied at the end of the start-up
-        QCOMPARE(globals().DatabaseUser, QStringLiteral("Administrator"));
+        QCOMPARE(treeOf(main, "TreeView3")->topCount(), 1);
+        const QString text = main.tables().connectionText();
+        QVERIFY(text.contains(QStringLiteral("Password=open sesame;")));
+        QVERIFY(text.contains(QStringLiteral("PWD=open sesame;")));
+        QVERIFY(text.contains(QStringLiteral("User ID=Admin;")));
+        QVERIFY(!main.tables().holdsPassword()); // forgotten at the end of the start-up
     }
 
     void aWrongPasswordShowsTheErrorAndTheNextTableAsksAgain()
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(Prompts::shown().size(), 1);
         QVERIFY2(Prompts::shown().first().contains(QStringLiteral("password")), qPrintable(Prompts::shown().first()));
         QCOMPARE(main.addressTree()->topCount(), 0);
-        QCOMPARE(globals().DatabasePassword, QString());
+        QVERIFY(!main.tables().holdsPassword());
 
         answerLogin(QStringLiteral("open sesame"), QStringLiteral("OKBtn1"));
         QVERIFY(main.BuildBookNodes());
@@ -131,14 +131,14 @@ private slots:
         LoginShowings showings;
         answerLogin(QStringLiteral("open sesame"), QStringLiteral("OKBtn1"));
         TAddrBook1& main = f.mainWindow();
-        QCOMPARE(showings.count(), 1);
-        globals().DatabasePassword = QStringLiteral("open sesame");
+        QCOMPARE(showings.count(), 1); // every tree of the start-up
+        answerLogin(QStringLiteral("open sesame"), QStringLiteral("OKBtn1"));
         QVERIFY(main.BuildNoteNodes());
         QVERIFY(main.BuildBookNodes());
-        QCOMPARE(showings.count(), 1);
+        QCOMPARE(showings.count(), 2);
         QCOMPARE(ModalDialog::waiting(), 0);
         QCOMPARE(Prompts::shown(), QStringList());
-        QCOMPARE(main.noteTree()->topCount(), 1);
+        QCOMPARE(treeOf(main, "TreeView3")->topCount(), 1);
     }
 
     void anUnprotectedDatabaseNeverAsks()

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(books->childText(1, 1), QStringLiteral("Zane - Zoë - 0 - %1").arg(m_none));
         QCOMPARE(main.scheduleTree()->childCount(0), 1);
         QCOMPARE(main.scheduleTree()->childText(0, 0), QStringLiteral("Lunch - 03/05/2012 - 12:00 Pm - Work"));
-        QCOMPARE(main.noteTree()->topText(0), QStringLiteral("Ideas - Later - 12/30/99"));
+        QCOMPARE(treeOf(main, "TreeView3")->topText(0), QStringLiteral("Ideas - Later - 12/30/99"));
         QCOMPARE(main.FindBookNode(QStringLiteral("WORK")), 1);
         QCOMPARE(main.FindBookNode(QStringLiteral("Gone")), -1);
     }
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(globals().CurrentSchedule, QStringLiteral("Work"));
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Work"));
 
-        clickNode(main, "TreeView3", main.noteTree()->topIndex(0));
+        clickNode(main, "TreeView3", treeOf(main, "TreeView3")->topIndex(0));
         QCOMPARE(globals().CurrentNote, QStringLiteral("Ideas"));
     }
 

@@ -39,7 +39,7 @@ private slots:
     void theTreePicturesHaveRenderingsForEveryScale()
     {
         TAddrBook1& main = m_f->mainWindow();
-        for (NavigationModel* tree : {main.addressTree(), main.scheduleTree(), main.noteTree()}) {
+        for (NavigationModel* tree : {main.addressTree(), main.scheduleTree(), treeOf(main, "TreeView3")}) {
             const auto picture = tree->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
             for (const QSize size : {QSize(16, 16), QSize(24, 24), QSize(32, 32)}) {
                 QVERIFY2(picture.availableSizes().contains(size), qPrintable(QString::number(size.width())));
@@ -64,9 +64,9 @@ private slots:
         layOutPictures(m_f->folder);
         TAddrBook1& main = m_f->mainWindow();
         main.ShowHelp(QStringLiteral("Index.Htm"));
-        auto* find = main.helpWindow()->findChild<QToolButton*>(QStringLiteral("FindBtn"));
+        auto* find = windowOf<TMDIChild9>(main)->findChild<QToolButton*>(QStringLiteral("FindBtn"));
         for (int press = 0; press < 2; ++press) {
-            GuiFixture::click(main.helpWindow(), QStringLiteral("FindBtn"));
+            GuiFixture::click(windowOf<TMDIChild9>(main), QStringLiteral("FindBtn"));
             QVERIFY(find->icon().availableSizes().contains(QSize(32, 32)));
         }
     }
@@ -78,7 +78,7 @@ private slots:
         for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             QVERIFY(sizes.contains(QSize(size, size)));
         }
-        for (QWidget* window : QList<QWidget*>{&main, main.optionsDialog()}) {
+        for (QWidget* window : QList<QWidget*>{&main, windowOf<TSetConf1>(main)}) {
             QCOMPARE(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
         }
         // Drawn for this project: the top left corner of the 256-pixel picture is clear, its middle a white page.

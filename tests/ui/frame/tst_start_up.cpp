@@ -42,7 +42,7 @@ private slots:
                  QStringLiteral("2026-12-12 09:30:00"));
         QCOMPARE(main.addressTree()->topCount(), 1);
         QCOMPARE(main.scheduleTree()->topCount(), 1);
-        QCOMPARE(main.noteTree()->topCount(), 1);
+        QCOMPARE(treeOf(main, "TreeView3")->topCount(), 1);
         QCOMPARE(main.addressTree()->topText(0),
                  QStringLiteral("*Default - Default Address Book 1 Description - 12/12/26 9:30:00 AM"));
         QCOMPARE(globals().CurrentAddressBook, QStringLiteral("*Default"));
@@ -55,7 +55,7 @@ private slots:
         // 800 by 605 as far as the screen, less the window's frame, has room for it.
         const QSize room = main.screen()->availableGeometry().size() - (main.frameGeometry().size() - main.size());
         QCOMPARE(main.size(), QSize(800, 605).boundedTo(room));
-        QVERIFY(!main.pictureArea()->showsPicture());
+        QVERIFY(!childOf<PictureArea>(main, "Image1")->showsPicture());
         QVERIFY(splash.isNull());
         QCOMPARE(f.folder.readFile(QStringLiteral("Options.INI")).count("\r\n"), 27);
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),

@@ -79,7 +79,7 @@ private slots:
                               optionsWith(QRect(0, 0, 800, 605), QRect(900, 900, 2000, 2000)));
         TAddrBook1& main = m_f->mainWindow();
         main.ShowHelp(QStringLiteral("Index.Htm"));
-        TMDIChild9* help = main.helpWindow();
+        TMDIChild9* help = windowOf<TMDIChild9>(main);
         QCOMPARE(help->frameGeometry(), QRect(0, 0, 1280, 1024));
         QCOMPARE(globals().HelpHeight, 2000); // the saved value stays as the help window's rules leave it
     }
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(!globals().MaximizeWindows);
         QMdiSubWindow* child = main.addChildWindow(new LargeChild);
         QVERIFY(!child->isMaximized());
-        const QRect room = main.pictureArea()->viewport()->rect();
+        const QRect room = childOf<PictureArea>(main, "Image1")->viewport()->rect();
         QVERIFY2(room.contains(child->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                   .arg(child->x())
                                                                   .arg(child->y())

@@ -134,7 +134,7 @@ private slots:
                               optionsWith(QRect(0, 0, 800, 1000), QRect(100, 0, 1000, 1000)));
         TAddrBook1& main = m_f->mainWindow();
         main.ShowHelp(QStringLiteral("Index.Htm"));
-        TMDIChild9* help = main.helpWindow();
+        TMDIChild9* help = windowOf<TMDIChild9>(main);
         const QRect available = main.screen()->availableGeometry();
         for (QWidget* window : QList<QWidget*>{&main, help}) {
             QTRY_VERIFY(isFramed(window));

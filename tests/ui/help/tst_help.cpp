@@ -67,16 +67,16 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         GuiFixture::trigger(&main, QStringLiteral("HelpTableofContents1"));
-        TMDIChild9* help = main.helpWindow();
+        TMDIChild9* help = windowOf<TMDIChild9>(main);
         QVERIFY(help && help->isVisible());
         QCOMPARE(pageName(help), QStringLiteral("Index.Htm"));
         QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Varnadesk")));
         QCOMPARE(help->windowTitle(), QStringLiteral("Help with Varnadesk Help"));
         GuiFixture::trigger(&main, QStringLiteral("HelpTableofContents1"));
-        QCOMPARE(main.helpWindow(), help);
+        QCOMPARE(windowOf<TMDIChild9>(main), help);
 
-        main.bookWindow()->show();
-        GuiFixture::click(main.bookWindow(), QStringLiteral("THelpBtn"));
+        windowOf<TBookMain1>(main)->show();
+        GuiFixture::click(windowOf<TBookMain1>(main), QStringLiteral("THelpBtn"));
         activate(help);
         QCOMPARE(pageName(help), QStringLiteral("creating_and_maintaining_addrBooks.htm"));
         QCOMPARE(help->windowTitle(), QStringLiteral("Help with Creating and Maintaining Address Books"));
@@ -88,7 +88,7 @@ private slots:
         TAddrBook1& main = m_f->mainWindow();
         QCOMPARE(globals().HelpLeft, 1500);
         main.ShowHelp(QStringLiteral("Index.Htm"));
-        TMDIChild9* help = main.helpWindow();
+        TMDIChild9* help = windowOf<TMDIChild9>(main);
         QCOMPARE(globals().HelpLeft, 100);
         QCOMPARE(globals().HelpHeight, 1400);
         // 100, 100 with 1000 by 1400 does not fit the screen: the window opens as large as it can, inside it.
@@ -112,7 +112,7 @@ private slots:
         TAddrBook1& main = m_f->mainWindow();
         for (const char* focused : {"WebBrowser1", "ComboBox1"}) {
             main.ShowHelp(QStringLiteral("Index.Htm"));
-            TMDIChild9* help = main.helpWindow();
+            TMDIChild9* help = windowOf<TMDIChild9>(main);
             QVERIFY(QTest::qWaitForWindowActive(help));
             GuiFixture::click(help, QStringLiteral("FindBtn"));
             QTest::keyClick(help->findChild<QWidget*>(QString::fromLatin1(focused)), Qt::Key_Escape);
@@ -125,7 +125,7 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         main.ShowHelp(QStringLiteral("Index.Htm"));
-        TMDIChild9* help = main.helpWindow();
+        TMDIChild9* help = windowOf<TMDIChild9>(main);
         GuiFixture::click(help, QStringLiteral("FindBtn"));
         QVERIFY(!help->findChild<QWidget*>(QStringLiteral("Panel1"))->isHidden());
         help->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("print"));
@@ -145,7 +145,7 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         main.ShowHelp(QStringLiteral("INDEX.HTM"));
-        TMDIChild9* help = main.helpWindow();
+        TMDIChild9* help = windowOf<TMDIChild9>(main);
         QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Varnadesk")));
         main.ShowHelp(QStringLiteral("E-Mail Address List.htm"));
         activate(help);
@@ -167,7 +167,7 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         main.ShowHelp(QStringLiteral("Index.Htm"));
-        TMDIChild9* help = main.helpWindow();
+        TMDIChild9* help = windowOf<TMDIChild9>(main);
         help->browser()->setSource(QUrl::fromLocalFile(m_f->folder.filePath("Help/creating_schedules.htm")));
         QCOMPARE(pageName(help), QStringLiteral("creating_schedules.htm"));
         help->setWindowState(Qt::WindowMinimized);
@@ -187,11 +187,11 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         GuiFixture::trigger(&main, QStringLiteral("AboutVarnadesk1"));
-        TAbout1* about = main.aboutBox();
+        TAbout1* about = windowOf<TAbout1>(main);
         QVERIFY(about->isVisible());
         QCOMPARE(about->findChild<QCalendarWidget*>(QStringLiteral("Calendar1"))->selectedDate(), QDate(2026, 12, 12));
         GuiFixture::click(about, QStringLiteral("HelpBtn"));
-        QCOMPARE(pageName(main.helpWindow()), QStringLiteral("about_a_varnadesk.htm"));
+        QCOMPARE(pageName(windowOf<TMDIChild9>(main)), QStringLiteral("about_a_varnadesk.htm"));
         GuiFixture::click(about, QStringLiteral("OKBtn"));
         QVERIFY(!about->isVisible());
     }
@@ -202,10 +202,10 @@ private slots:
     {
         const QString page = QStringLiteral("searching for specific text in text and database.htm");
         TAddrBook1& main = m_f->mainWindow();
-        TTextSrch1* search = main.searchDialog();
+        TTextSrch1* search = windowOf<TTextSrch1>(main);
         search->show();
         QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("HelpBtn")), Qt::LeftButton);
-        TMDIChild9* help = main.helpWindow();
+        TMDIChild9* help = windowOf<TMDIChild9>(main);
         QVERIFY(help);
         QCOMPARE(pageName(help), page);
         QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("schedule"), Qt::CaseInsensitive));

@@ -163,7 +163,7 @@ private slots:
     void init()
     {
         f = std::make_unique<GuiFixture>();
-        window = f->mainWindow().emailWindow();
+        window = windowOf<TEMail1>(f->mainWindow());
         window->trustCertificateAuthorities({servers->caFile()});
         QCOMPARE(saveMailSettings(f->folder.path(), {servers->url("imap"), servers->url("smtp")}), QString());
         ModalDialog::queue([](QDialog& dialog) { // the options keep no password: sign-on asks for it

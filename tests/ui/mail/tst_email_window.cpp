@@ -124,7 +124,7 @@ private slots:
         servers = std::make_unique<MailServers>();
         QVERIFY2(servers->error().isEmpty(), qPrintable(servers->error()));
         f = std::make_unique<GuiFixture>();
-        window = f->mainWindow().emailWindow();
+        window = windowOf<TEMail1>(f->mainWindow());
         window->trustCertificateAuthorities({servers->caFile()});
         useServers(servers->url("imap", false), servers->url("smtp", false));
         answerPassword(MailServers::password());
@@ -446,7 +446,7 @@ private slots:
     // URL is asked for once and kept for the session.
     void signOnAsksForAMissingPassword()
     {
-        auto* options = f->mainWindow().optionsDialog();
+        auto* options = windowOf<TSetConf1>(f->mainWindow());
         options->show();
         typeInto(options, "StoreUrlEdit", servers->url("imap"));
         typeInto(options, "TransportUrlEdit", servers->url("smtp"));
@@ -503,7 +503,7 @@ private slots:
 
     void theOptionsKeepTheServersWithoutPasswords()
     {
-        auto* options = f->mainWindow().optionsDialog();
+        auto* options = windowOf<TSetConf1>(f->mainWindow());
         options->show();
         typeInto(options, "StoreUrlEdit", "http://mail.example.com");
         GuiFixture::click(options, "OKBtn");

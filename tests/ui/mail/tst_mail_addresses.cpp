@@ -1,3 +1,4 @@
+#include "FakeFrame.h"
 #include "FileBytes.h"
 #include "GuiFixture.h"
 
@@ -22,6 +23,7 @@ class TestMailAddresses : public QObject
     Q_OBJECT
 
     std::unique_ptr<GuiFixture> f;
+    std::unique_ptr<FakeFrame> frame; // the window is tested on its own, without the main window
     std::unique_ptr<QComboBox> toBox;
     std::unique_ptr<TMailAddr1> window;
 
@@ -74,13 +76,15 @@ private slots:
         globals().ProgramFolder = f->folder.path();
         toBox = std::make_unique<QComboBox>();
         toBox->setEditable(true);
-        window = std::make_unique<TMailAddr1>(toBox.get());
+        frame = std::make_unique<FakeFrame>(f->folder.path());
+        window = std::make_unique<TMailAddr1>(*frame, toBox.get());
     }
 
     void cleanup()
     {
         window.reset();
         toBox.reset();
+        frame.reset();
         f.reset();
     }
 
@@ -323,10 +327,12 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(VARNADESK_SOURCE_DIR "/assets/Help/e-mail address list.htm"),
                             pages + QStringLiteral("/e-mail address list.htm")));
         TAddrBook1& main = f->mainWindow();
+        window = std::make_unique<TMailAddr1>(main, toBox.get()); // the page is found by the main window
         show();
         GuiFixture::click(window.get(), QStringLiteral("HelpBtn"));
-        QVERIFY(main.helpWindow() != nullptr);
-        QVERIFY(main.helpWindow()->browser()->toPlainText().contains(QStringLiteral("The EMail Address Book window")));
+        QVERIFY(windowOf<TMDIChild9>(main) != nullptr);
+        QVERIFY(windowOf<TMDIChild9>(main)->browser()->toPlainText().contains(
+            QStringLiteral("The EMail Address Book window")));
     }
 };
 

@@ -75,7 +75,7 @@ private slots:
         GuiFixture::click(window, QStringLiteral("TAddBtn"));
         m_f->folder.addRow(QStringLiteral("NoteBook"), {{"NoteBookName", "Written Elsewhere"}});
         window->parentWidget()->close();
-        QCOMPARE(main.noteTree()->topCount(), 4);
+        QCOMPARE(treeOf(main, "TreeView3")->topCount(), 4);
     }
 
     void theNameStaysWritableAndMovingSavesWithoutChecks()

@@ -29,7 +29,7 @@ private slots:
     void init()
     {
         m_f = std::make_unique<GuiFixture>();
-        m_window = m_f->mainWindow().personalWindow();
+        m_window = windowOf<TQorvinelm1>(m_f->mainWindow());
     }
 
     void cleanup() { m_f.reset(); }

@@ -34,7 +34,7 @@ private:
     TFrmLetr1* openWindow()
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpFormLetter1"));
-        return m_f->mainWindow().formLetterWindow();
+        return windowOf<TFrmLetr1>(m_f->mainWindow());
     }
 
     template <typename T> static T* control(QWidget* window, const char* name)
@@ -52,7 +52,7 @@ private:
             .toString();
     }
 
-    TAddrRept1* report() { return m_f->mainWindow().reportDialog(); }
+    TAddrRept1* report() { return windowOf<TAddrRept1>(m_f->mainWindow()); }
 
     void addAddressee()
     {

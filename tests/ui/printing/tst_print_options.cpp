@@ -57,7 +57,7 @@ class TestPrintOptions : public QObject
 private:
     std::unique_ptr<GuiFixture> m_f;
 
-    TAddrRept1* report() { return m_f->mainWindow().reportDialog(); }
+    TAddrRept1* report() { return windowOf<TAddrRept1>(m_f->mainWindow()); }
     QString pdfPath() const { return m_f->folder.filePath(QStringLiteral("out.pdf")); }
 
     // A PDF printer set as the dialog leaves it for the file out.pdf on letter-size paper.

@@ -55,7 +55,7 @@ class TestReportDialogs : public QObject
 private:
     std::unique_ptr<GuiFixture> m_f;
 
-    TAddrRept1* report() { return m_f->mainWindow().reportDialog(); }
+    TAddrRept1* report() { return windowOf<TAddrRept1>(m_f->mainWindow()); }
     QPushButton* okButton() { return report()->findChild<QPushButton*>(QStringLiteral("OKBtn")); }
     QTableView* grid() { return report()->findChild<QTableView*>(QStringLiteral("DBGrid1")); }
 
@@ -131,7 +131,7 @@ private slots:
     void theSetUpLabelsItemOpensTheLabelDialog()
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
-        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        TLablRept1* setup = windowOf<TLablRept1>(m_f->mainWindow());
         QVERIFY(setup->isVisible());
         QCOMPARE(setup->windowTitle(), QStringLiteral("Set Up Labels to Print"));
         QCOMPARE(setup->findChild<QLabel*>(QStringLiteral("Label6"))->text(),
@@ -143,7 +143,7 @@ private slots:
     void theSpaceUnitStandsBesideTheSpaceFields()
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
-        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        TLablRept1* setup = windowOf<TLablRept1>(m_f->mainWindow());
         const auto place = [setup](const char* name) {
             const auto* widget = setup->findChild<QWidget*>(QString::fromLatin1(name));
             return QRect(widget->mapTo(setup, QPoint(0, 0)), widget->size());
@@ -383,7 +383,7 @@ private slots:
         QLocale::setDefault(locale);
         m_f->folder.writeFile(QStringLiteral("LablSet.Ini"), "2\r\n10\r\n02\r\n");
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
-        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        TLablRept1* setup = windowOf<TLablRept1>(m_f->mainWindow());
         QStringList shown;
         for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
             shown << setup->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
@@ -422,7 +422,7 @@ private slots:
         QFETCH(QString, focused);
         m_f->folder.writeFile(QStringLiteral("LablSet.Ini"), file);
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
-        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        TLablRept1* setup = windowOf<TLablRept1>(m_f->mainWindow());
         QStringList texts;
         for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
             texts << setup->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
@@ -439,7 +439,7 @@ private slots:
     void labelSetUpRefusesAValueOutOfRange()
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
-        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        TLablRept1* setup = windowOf<TLablRept1>(m_f->mainWindow());
         typeInto(setup, QStringLiteral("Edit1"), QStringLiteral("2"));
         typeInto(setup, QStringLiteral("Edit2"), QStringLiteral("41"));
         GuiFixture::click(setup, QStringLiteral("OKBtn"));
@@ -453,7 +453,7 @@ private slots:
     {
         QVERIFY(QDir(m_f->folder.path()).mkdir(QStringLiteral("LablSet.Ini"))); // a folder where the file goes
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
-        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        TLablRept1* setup = windowOf<TLablRept1>(m_f->mainWindow());
         typeInto(setup, QStringLiteral("Edit1"), QStringLiteral("1"));
         typeInto(setup, QStringLiteral("Edit2"), QStringLiteral("10"));
         typeInto(setup, QStringLiteral("Edit4"), QStringLiteral("0")); // a layout that fits the page
@@ -466,7 +466,7 @@ private slots:
     void labelSetUpWarnsOfALayoutPastThePage()
     {
         GuiFixture::trigger(&m_f->mainWindow(), QStringLiteral("SetUpLabels1"));
-        TLablRept1* setup = m_f->mainWindow().labelSetupDialog();
+        TLablRept1* setup = windowOf<TLablRept1>(m_f->mainWindow());
         Prompts::queueAnswer(false);
         GuiFixture::click(setup, QStringLiteral("OKBtn")); // the defaults: 3 columns of 16 rows
         QCOMPARE(Prompts::shown(),

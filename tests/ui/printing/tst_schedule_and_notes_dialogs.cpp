@@ -28,8 +28,8 @@ class TestScheduleAndNotesDialogs : public QObject
 private:
     std::unique_ptr<GuiFixture> m_f;
 
-    TSchdRept1* schedules() { return m_f->mainWindow().scheduleReportDialog(); }
-    TNoteRept1* notes() { return m_f->mainWindow().notesReportDialog(); }
+    TSchdRept1* schedules() { return windowOf<TSchdRept1>(m_f->mainWindow()); }
+    TNoteRept1* notes() { return windowOf<TNoteRept1>(m_f->mainWindow()); }
     static QPushButton* okButton(QWidget* dialog) { return dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")); }
     static QTableView* grid(QWidget* dialog) { return dialog->findChild<QTableView*>(QStringLiteral("DBGrid1")); }
     QString pdfPath() const { return m_f->folder.filePath(QStringLiteral("out.pdf")); }

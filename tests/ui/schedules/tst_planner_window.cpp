@@ -129,7 +129,7 @@ private slots:
         GuiFixture::click(planner, QStringLiteral("TDeleteBtn"));
         QCOMPARE(Prompts::shown(), QStringList{"Do You want to Delete Schedule Detail Record - Work ?"});
         QCOMPARE(m_f->folder.count("ScheduleDetail"), 0);
-        TSchdMain1* schedules = m_f->mainWindow().scheduleWindow();
+        TSchdMain1* schedules = ::windowOf<TSchdMain1>(m_f->mainWindow());
         schedules->show();
         GuiFixture::click(schedules, QStringLiteral("TLastBtn"));
         GuiFixture::click(schedules, QStringLiteral("TPreviousBtn"));

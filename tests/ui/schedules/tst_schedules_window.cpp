@@ -20,7 +20,7 @@ private slots:
         m_f->folder.addRow(QStringLiteral("Schedule"), {{"ScheduleName", "Work"}, {"ScheduleDesc", "Office"}});
         m_f->folder.addRow(QStringLiteral("Schedule"), {{"ScheduleName", "Workshop"}, {"ScheduleDesc", "Bench"}});
         m_f->folder.addRow(QStringLiteral("ScheduleDetail"), {{"ScheduleName", "Workshop"}, {"ScheduleEvent", "Saw"}});
-        m_window = m_f->mainWindow().scheduleWindow();
+        m_window = windowOf<TSchdMain1>(m_f->mainWindow());
         GuiFixture::click(&m_f->mainWindow(), QStringLiteral("OpenDbBtn2"));
     }
 
