@@ -1,6 +1,10 @@
-// bench_generate FOLDER: lays down the large database the benchmarks measure against: 100 address books
-// holding 100,000 addresses (the largest 10,000), 50 schedules with 50,000 entries (one of them 5,000
+// bench_generate FOLDER [--scale N]: lays down the large database the benchmarks measure against: 100 address
+// books holding 100,000 addresses (the largest 10,000), 50 schedules with 50,000 entries (one of them 5,000
 // over 400 dates), and 10,000 clip notes.
+// --scale N (a whole number, 1 by default) multiplies only the addresses: N*100,000 in the same 100 books, the
+// largest always holding a tenth (N*10,000) so the other 99 share the rest evenly. --scale 10 gives 1,000,000
+// addresses: "Largest Book" with 100,000 and 99 books of 9,090 or 9,091. Scale 1 writes exactly the rows it
+// always did, so measurements stay comparable.
 
 #include "BenchClock.h"
 #include "DatabaseSetup.h"
@@ -14,7 +18,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -26,6 +30,7 @@ constexpr int kEntries = 50000;
 constexpr int kBusiestSchedule = 5000;
 constexpr int kBusiestDates = 400;
 constexpr int kNotes = 10000;
+constexpr int kProgressEvery = 100000;
 
 const char* const kFirstNames[] = {"James",   "Mary",  "John",    "Patricia",  "Robert", "Jennifer",
                                    "Michael", "Linda", "William", "Elizabeth", "David",  "Barbara",
@@ -90,7 +95,31 @@ QString scheduleName(int schedule)
     return schedule == 0 ? QStringLiteral("Busiest") : QStringLiteral("Schedule %1").arg(schedule, 2, 10, QChar(u'0'));
 }
 
-void addBooksAndAddresses(sqlite3* db, QRandomGenerator& random)
+void addAddress(Inserter& addresses, QRandomGenerator& random, int book)
+{
+    const QString last = pick(random, kLastNames);
+    const QString first = pick(random, kFirstNames);
+    addresses.text(1, bookName(book))
+        .text(2, last)
+        .text(3, first)
+        .text(4, QStringLiteral("%1 %2").arg(random.bounded(1, 9999)).arg(pick(random, kStreets)))
+        .text(5, pick(random, kCities))
+        .text(6, pick(random, kStates))
+        .text(7, QString::number(random.bounded(10000, 99999)))
+        .number(8, double(random.bounded(2000000000, 2099999999)) + 3000000000.0)
+        .text(9, QStringLiteral("%1.%2@example.com").arg(first, last).toLower().remove(u'\''))
+        .text(10, random.bounded(2) ? QStringLiteral("Friend") : QStringLiteral("Business"))
+        .integer(11, random.bounded(2))
+        .integer(12, random.bounded(2))
+        .text(13, kNow)
+        .text(14, kNow);
+    addresses.insert();
+}
+
+// The rows go straight into the prepared statement, so a large scale costs time, not memory; the progress lines
+// show a long run is still alive. On return the generator stands where scale 1 leaves it, so the schedules and
+// notes that follow are the same at every scale.
+void addBooksAndAddresses(sqlite3* db, QRandomGenerator& random, int scale, QTextStream& out)
 {
     Inserter books(db, "INSERT INTO AddrBook (AddrBookName, AddrBookDesc, DateCreated, DateUpdated) VALUES (?,?,?,?)");
     for (int book = 0; book < kBooks; ++book) {
@@ -103,26 +132,20 @@ void addBooksAndAddresses(sqlite3* db, QRandomGenerator& random)
     Inserter addresses(db, "INSERT INTO Addresses (ADBOOKID, LASTNAME, FIRSTNAME, ADDRESS1, CITY, STATE, ZIP, "
                            "HOMEPHONE, ADEMAIL1, ADTYPE, BRTHCD, XMASCD, DateCreated, DateUpdated) "
                            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (int index = 0; index < kAddresses; ++index) {
-        const int book = index < kLargestBook ? 0 : 1 + (index - kLargestBook) % (kBooks - 1);
-        const QString last = pick(random, kLastNames);
-        const QString first = pick(random, kFirstNames);
-        addresses.text(1, bookName(book))
-            .text(2, last)
-            .text(3, first)
-            .text(4, QStringLiteral("%1 %2").arg(random.bounded(1, 9999)).arg(pick(random, kStreets)))
-            .text(5, pick(random, kCities))
-            .text(6, pick(random, kStates))
-            .text(7, QString::number(random.bounded(10000, 99999)))
-            .number(8, double(random.bounded(2000000000, 2099999999)) + 3000000000.0)
-            .text(9, QStringLiteral("%1.%2@example.com").arg(first, last).toLower().remove(u'\''))
-            .text(10, random.bounded(2) ? QStringLiteral("Friend") : QStringLiteral("Business"))
-            .integer(11, random.bounded(2))
-            .integer(12, random.bounded(2))
-            .text(13, kNow)
-            .text(14, kNow);
-        addresses.insert();
+    const qint64 total = qint64(scale) * kAddresses;
+    const qint64 largest = qint64(scale) * kLargestBook;
+    QRandomGenerator afterScaleOne = random;
+    for (qint64 index = 0; index < total; ++index) {
+        addAddress(addresses, random, index < largest ? 0 : 1 + int((index - largest) % (kBooks - 1)));
+        if (index + 1 == kAddresses) {
+            afterScaleOne = random;
+        }
+        if ((index + 1) % kProgressEvery == 0) {
+            out << "  " << index + 1 << " of " << total << " addresses\n";
+            out.flush();
+        }
     }
+    random = afterScaleOne;
 }
 
 QString slotText(int slot)
@@ -182,17 +205,46 @@ void addNotes(sqlite3* db)
     }
 }
 
+struct Options
+{
+    QString folder;
+    int scale = 1;
+};
+
+std::optional<Options> parseArguments(const QStringList& arguments)
+{
+    Options options;
+    for (int index = 1; index < arguments.size(); ++index) {
+        if (arguments[index] == u"--scale") {
+            bool whole = false;
+            options.scale = index + 1 < arguments.size() ? arguments[++index].toInt(&whole) : 0;
+            if (!whole || options.scale < 1) {
+                return std::nullopt;
+            }
+        } else if (options.folder.isEmpty() && !arguments[index].startsWith(u'-')) {
+            options.folder = arguments[index];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    if (argc != 2) {
-        out << "Usage: bench_generate FOLDER\n";
+    const std::optional<Options> options = parseArguments(QCoreApplication::arguments());
+    if (!options) {
+        QTextStream(stderr) << "Usage: bench_generate FOLDER [--scale N]  (N a whole number, at least 1)\n";
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString& folder = options->folder;
     QDir().mkpath(folder);
     QString error;
     const double elapsed = bench::millisecondsOf([&] {
@@ -204,7 +256,7 @@ int main(int argc, char* argv[])
         sqlite3_open(QDir(folder).filePath(QStringLiteral("Tolvamer.Mdb")).toUtf8().constData(), &db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         QRandomGenerator random(20261212);
-        addBooksAndAddresses(db, random);
+        addBooksAndAddresses(db, random, options->scale, out);
         addSchedulesAndEntries(db, random);
         addNotes(db);
         if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -216,7 +268,7 @@ int main(int argc, char* argv[])
         out << "bench_generate: " << error << "\n";
         return 1;
     }
-    out << "generated " << kAddresses << " addresses, " << kEntries << " entries, " << kNotes << " notes in "
-        << QString::number(elapsed / 1000.0, 'f', 2) << " s\n";
+    out << "generated " << qint64(options->scale) * kAddresses << " addresses, " << kEntries << " entries, " << kNotes
+        << " notes in " << QString::number(elapsed / 1000.0, 'f', 2) << " s\n";
     return 0;
 }
