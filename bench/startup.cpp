@@ -1,10 +1,13 @@
 // bench_startup FOLDER: the five tree builders of the main window on the large database, against raw SQLite
-// reads of the same rows and columns, and the whole start-up of the main window with its trees.
+// reads of the same rows and columns, and the whole start-up of the main window with its trees. The builders read
+// the top nodes (books, schedules, notes); a book's addresses are read when it is opened, which is measured on the
+// largest book against the raw read of its rows.
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
 #include "BenchStart.h"
 
+#include "core/navigation/NavigationModel.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
@@ -16,19 +19,44 @@ namespace {
 
 constexpr int kRuns = 5;
 
-// The tables the trees read, with the columns and order each builder asks for.
+// The tables the trees read at the start, with the columns and order each builder asks for.
 const char* const kTreeQueries[] = {
     "SELECT ID, AddrBookName, AddrBookDesc, AddrBookIcon, DateCreated, DateUpdated FROM AddrBook "
     "ORDER BY AddrBookName COLLATE NOCASE ",
-    "SELECT ID, ADBOOKID, LASTNAME, FIRSTNAME, HOMEPHONE FROM Addresses "
-    "ORDER BY ADBOOKID COLLATE NOCASE, LASTNAME COLLATE NOCASE ",
     "SELECT ID, ScheduleName, ScheduleDesc, ScheduleIcon, DateCreated, DateUpdated FROM Schedule "
-    "ORDER BY ScheduleName COLLATE NOCASE ",
-    "SELECT ID, ScheduleName, ScheduleDate, ScheduleBeginTime, ScheduleEvent FROM ScheduleDetail "
     "ORDER BY ScheduleName COLLATE NOCASE ",
     "SELECT ID, NoteBookName, NoteBookDesc, NoteBookIcon, DateCreated, DateUpdated FROM NoteBook "
     "ORDER BY NoteBookName COLLATE NOCASE ",
 };
+
+// The addresses of one book as opening its node reads them.
+const char* const kBookQuery = "SELECT ID, ADBOOKID, LASTNAME, FIRSTNAME, HOMEPHONE FROM Addresses "
+                               "WHERE ADBOOKID = ?1 COLLATE NOCASE "
+                               "ORDER BY ADBOOKID COLLATE NOCASE, LASTNAME COLLATE NOCASE";
+
+QString largestBook(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ADBOOKID FROM Addresses GROUP BY ADBOOKID ORDER BY COUNT(*) DESC LIMIT 1", -1,
+                       &statement, nullptr);
+    QString name;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    return name;
+}
+
+qint64 readBookRaw(sqlite3* db, const QString& book)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, kBookQuery, -1, &statement, nullptr);
+    const QByteArray name = book.toUtf8();
+    sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const qint64 characters = bench::stepAllText(statement);
+    sqlite3_finalize(statement);
+    return characters;
+}
 
 qint64 readRaw(sqlite3* db)
 {
@@ -78,8 +106,21 @@ int main(int argc, char* argv[])
             }
         },
         [&] { readRaw(db); });
+    const QString book = largestBook(db);
+    NavigationModel* tree = main.addressTree();
+    const int top = tree->findTop(book);
+    int addresses = 0;
+    const auto [opened, rawBook] = bench::medianPairMilliseconds(
+        kRuns,
+        [&] {
+            tree->forgetChildren();
+            addresses = tree->childCount(top);
+        },
+        [&] { readBookRaw(db, book); });
     sqlite3_close(db);
-    if (!built || !Prompts::shown().isEmpty()) {
+    out << "opening the largest book (" << addresses << " addresses) median " << QString::number(opened, 'f', 1)
+        << " ms, raw " << QString::number(rawBook, 'f', 1) << " ms\n";
+    if (!built || !Prompts::shown().isEmpty() || top < 0 || addresses == 0) {
         out << "the trees could not be built: " << Prompts::shown().join(u' ') << "\n";
         return 1;
     }

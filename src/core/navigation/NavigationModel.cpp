@@ -17,28 +17,62 @@ void NavigationModel::beginFill()
     m_tops.clear();
 }
 
-void NavigationModel::beginChildFill()
-{
-    beginResetModel();
-    for (TopNode& top : m_tops) {
-        top.children.clear();
-    }
-}
-
 int NavigationModel::addTopNode(const QString& text, int image)
 {
-    m_tops.push_back({text, namePart(text), image, {}});
+    m_tops.push_back({text, namePart(text), image, {}, !m_reader}); // without a reader a node has no children
     return int(m_tops.size()) - 1;
-}
-
-void NavigationModel::addChildNode(int top, const QString& text)
-{
-    m_tops[size_t(top)].children.push_back(text);
 }
 
 void NavigationModel::endFill()
 {
     endResetModel();
+}
+
+void NavigationModel::forgetChildren()
+{
+    beginResetModel();
+    for (TopNode& top : m_tops) {
+        top.children.clear();
+        top.read = false;
+    }
+    endResetModel();
+}
+
+int NavigationModel::childCount(int top)
+{
+    readChildren(top);
+    return int(m_tops[size_t(top)].children.size());
+}
+
+QString NavigationModel::childText(int top, int child)
+{
+    readChildren(top);
+    return m_tops[size_t(top)].children[size_t(child)];
+}
+
+QModelIndex NavigationModel::childIndex(int top, int child)
+{
+    readChildren(top);
+    return createIndex(child, 0, quintptr(top) + 1);
+}
+
+// A top node that two of the same name share (they differ in letter case only) holds its children in the first;
+// one that cannot be read shows none until the tree is read again, rather than asking at every look.
+void NavigationModel::readChildren(int top)
+{
+    TopNode& node = m_tops[size_t(top)];
+    if (node.read) {
+        return;
+    }
+    node.read = true;
+    const std::optional<std::vector<QString>> children =
+        m_reader && findTop(node.name) == top ? m_reader(top) : std::nullopt;
+    if (!children || children->empty()) {
+        return;
+    }
+    beginInsertRows(topIndex(top), 0, int(children->size()) - 1);
+    m_tops[size_t(top)].children = *children;
+    endInsertRows();
 }
 
 int NavigationModel::findTop(const QString& name) const
@@ -56,17 +90,12 @@ QModelIndex NavigationModel::topIndex(int top) const
     return createIndex(top, 0, kTopLevel);
 }
 
-QModelIndex NavigationModel::childIndex(int top, int child) const
-{
-    return createIndex(child, 0, quintptr(top) + 1);
-}
-
 QModelIndex NavigationModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column != 0 || row < 0 || row >= rowCount(parent)) {
         return {};
     }
-    return parent.isValid() ? childIndex(parent.row(), row) : topIndex(row);
+    return parent.isValid() ? createIndex(row, 0, quintptr(parent.row()) + 1) : topIndex(row);
 }
 
 QModelIndex NavigationModel::parent(const QModelIndex& child) const
@@ -82,7 +111,7 @@ int NavigationModel::rowCount(const QModelIndex& parent) const
     if (!parent.isValid()) {
         return topCount();
     }
-    return parent.internalId() == kTopLevel ? childCount(parent.row()) : 0;
+    return parent.internalId() == kTopLevel ? int(m_tops[size_t(parent.row())].children.size()) : 0;
 }
 
 int NavigationModel::columnCount(const QModelIndex&) const
@@ -99,10 +128,35 @@ QVariant NavigationModel::data(const QModelIndex& index, int role) const
     const int top = isTop ? index.row() : int(index.internalId() - 1);
     // The tip shows the whole text, which a narrow pane cuts.
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        return isTop ? topText(top) : childText(top, index.row());
+        return isTop ? topText(top) : m_tops[size_t(top)].children[size_t(index.row())];
     }
     if (role == Qt::DecorationRole) {
         return m_images.image(topImage(top));
     }
     return {};
+}
+
+// A top node not read yet may have children: the view shows it as one that opens.
+bool NavigationModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid()) {
+        return !m_tops.empty();
+    }
+    if (parent.internalId() != kTopLevel) {
+        return false;
+    }
+    const TopNode& node = m_tops[size_t(parent.row())];
+    return !node.read || !node.children.empty();
+}
+
+bool NavigationModel::canFetchMore(const QModelIndex& parent) const
+{
+    return parent.isValid() && parent.internalId() == kTopLevel && !m_tops[size_t(parent.row())].read;
+}
+
+void NavigationModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent)) {
+        readChildren(parent.row());
+    }
 }

@@ -2,45 +2,58 @@
 
 #include <QAbstractItemModel>
 #include <QString>
+
+#include <functional>
+#include <optional>
 #include <vector>
 
 class IconCache;
 
 // One navigation tree: top nodes (books, schedules or notes) with their child nodes (addresses or
-// entries). Kept as plain vectors, so that a tree of a hundred thousand nodes fills in a blink.
+// entries). A top node's children are read when they are first asked for, by the view opening the node or by a
+// caller, so that a tree of a million addresses starts with its books alone.
 class NavigationModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
+    // Reads the texts of the children of one top node; nothing when they cannot be read (the reader has said why).
+    using ChildReader = std::function<std::optional<std::vector<QString>>(int top)>;
+
     explicit NavigationModel(const IconCache& images, QObject* parent = nullptr);
 
-    // Filling: between a begin and endFill() the views are told nothing. beginFill() starts an empty
-    // tree, beginChildFill() keeps the top nodes and empties them.
+    // Filling the top nodes: between beginFill() and endFill() the views are told nothing. Their children are
+    // read by the child reader, when there is one.
     void beginFill();
-    void beginChildFill();
     int addTopNode(const QString& text, int image);
-    void addChildNode(int top, const QString& text);
     void endFill();
+    void setChildReader(ChildReader reader) { m_reader = std::move(reader); }
+    // Forgets every child read so far: each top node is read again when its children are next asked for.
+    void forgetChildren();
 
     int topCount() const { return int(m_tops.size()); }
-    int childCount(int top) const { return int(m_tops[size_t(top)].children.size()); }
     QString topText(int top) const { return m_tops[size_t(top)].text; }
     QString topName(int top) const { return m_tops[size_t(top)].name; }
-    QString childText(int top, int child) const { return m_tops[size_t(top)].children[size_t(child)]; }
     int topImage(int top) const { return m_tops[size_t(top)].image; }
+    bool childrenRead(int top) const { return m_tops[size_t(top)].read; }
+    // The children of TOP, read first when they have not been.
+    int childCount(int top);
+    QString childText(int top, int child);
+    QModelIndex childIndex(int top, int child);
 
     // The top node whose name part equals NAME without regard to letter case; -1 when none does.
     int findTop(const QString& name) const;
 
     QModelIndex topIndex(int top) const;
-    QModelIndex childIndex(int top, int child) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     struct TopNode
@@ -49,10 +62,14 @@ private:
         QString name;
         int image;
         std::vector<QString> children;
+        bool read = false;
     };
+
+    void readChildren(int top);
 
     static constexpr quintptr kTopLevel = 0;
 
     const IconCache& m_images;
     std::vector<TopNode> m_tops;
+    ChildReader m_reader;
 };

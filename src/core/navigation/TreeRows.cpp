@@ -108,34 +108,20 @@ TopNodesRead readTopNodes(DataSet& rows, const TopNodeSource& source, Navigation
     return read;
 }
 
-QString readChildNodes(DataSet& rows, const ChildNodeSource& source, NavigationModel& model)
+Result<std::vector<QString>> readChildTexts(DataSet& rows, const ChildNodeSource& source)
 {
     QVector<int> columns;
     for (const QString& column : source.columns) {
         columns << rows.columnIndex(column);
     }
-    QString lastGroup;
-    int parent = -1;
-    QString error;
-    model.beginChildFill();
+    Result<std::vector<QString>> read;
     while (!rows.eof()) {
-        const QString group = rows.text(columns[0]);
-        if (group != lastGroup || parent < 0) {
-            lastGroup = group;
-            parent = model.findTop(group);
-        }
-        if (parent >= 0) {
-            model.addChildNode(parent, source.text(rows, columns));
-        }
+        read.value.push_back(source.text(rows, columns));
         if (!rows.next()) {
-            error = rows.lastError();
+            read.error = rows.lastError();
+            read.value.clear();
             break;
         }
     }
-    model.endFill();
-    if (!error.isEmpty()) { // no part of a tree is shown as if it were the whole
-        model.beginChildFill();
-        model.endFill();
-    }
-    return error;
+    return read;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/state/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class DataSet;
 class NavigationModel;
@@ -22,7 +25,7 @@ struct TopNodeSource
     QStringList columns() const; // the columns a top node is made of, for opening the table
 };
 
-// Child nodes under the top nodes that their first column (the group column) names.
+// Child nodes under the top nodes that their first column (the group column) names, read one top node at a time.
 struct ChildNodeSource
 {
     QString table;
@@ -49,6 +52,6 @@ struct TopNodesRead
 TopNodesRead readTopNodes(DataSet& rows, const TopNodeSource& source, NavigationModel& model, QString& current,
                           const std::function<int(const QString&)>& image, int defaultImage);
 
-// Fills the child nodes of MODEL's top nodes from ROWS, open in group order on SOURCE's columns. Gives back the
-// read's error: a read that fails half-way leaves no part of a tree behind without saying so.
-QString readChildNodes(DataSet& rows, const ChildNodeSource& source, NavigationModel& model);
+// The texts of the child nodes in ROWS, open on SOURCE's columns in SOURCE's order and filtered to one top node's
+// group; or the read's error, so that no part of a node's children is shown as if it were the whole.
+Result<std::vector<QString>> readChildTexts(DataSet& rows, const ChildNodeSource& source);

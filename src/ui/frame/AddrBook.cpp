@@ -21,6 +21,7 @@
 
 #include "core/media/PictureLoader.h"
 #include "core/navigation/NavigationModel.h"
+#include "core/navigation/TreeRows.h"
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
 #include "core/state/ProgramFolder.h"
@@ -92,6 +93,8 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     , m_area(new PictureArea)
     , m_timer(new QTimer(this))
 {
+    m_addressModel->setChildReader([this](int top) { return readChildNodes(addressNodes(), *m_addressModel, top); });
+    m_scheduleModel->setChildReader([this](int top) { return readChildNodes(entryNodes(), *m_scheduleModel, top); });
     setObjectName(QStringLiteral("TAddrBook1"));
     setWindowTitle(QStringLiteral("A Varnadesk"));
     buildMenus();

@@ -160,7 +160,9 @@ private:
     bool openTreeTable(DataSet& rows, const QString& table, const QString& sort, const QStringList& columns);
     struct TreeView;
     bool buildTopNodes(const TopNodeSource& source, const TreeView& tree, int defaultImage);
-    bool buildChildNodes(const ChildNodeSource& source, QTreeView* view, NavigationModel* model);
+    std::optional<std::vector<QString>> readChildNodes(const ChildNodeSource& source, const NavigationModel& model,
+                                                       int top);
+    void forgetChildNodes(QTreeView* view, NavigationModel* model);
     void selectTop(QTreeView* tree, NavigationModel* model, int top);
 
     void childWindowsChanged();

@@ -6,6 +6,7 @@
 #include "core/navigation/TreeRows.h"
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
+#include "core/storage/FilterText.h"
 #include "core/text/DisplayText.h"
 #include "ui/common/Prompts.h"
 
@@ -53,24 +54,33 @@ bool TAddrBook1::buildTopNodes(const TopNodeSource& source, const TreeView& tree
     return true;
 }
 
-bool TAddrBook1::buildChildNodes(const ChildNodeSource& source, QTreeView* view, NavigationModel* model)
+// The children of one top node, in the order of the whole table: those whose group column names it.
+std::optional<std::vector<QString>> TAddrBook1::readChildNodes(const ChildNodeSource& source,
+                                                               const NavigationModel& model, int top)
 {
     DataSet rows;
     rows.setForwardOnly(true); // a hundred thousand addresses are read once, not kept
+    rows.setFilter(equalsFilter(source.columns.first(), model.topName(top)));
+    rows.setFiltered(true);
     if (!openTreeTable(rows, source.table, source.sort, source.columns)) {
-        return false;
+        return std::nullopt;
     }
-    view->setCursor(Qt::BusyCursor);
+    const Result<std::vector<QString>> read = readChildTexts(rows, source);
+    if (!read.ok()) {
+        Prompts::inform(this, read.error);
+        return std::nullopt;
+    }
+    return read.value;
+}
+
+// A tree's children are read when a node is opened: building them forgets those read before, and the node that was
+// current stays current.
+void TAddrBook1::forgetChildNodes(QTreeView* view, NavigationModel* model)
+{
     const QModelIndex current = view->currentIndex();
     const int selected = current.isValid() && !current.parent().isValid() ? current.row() : -1;
-    const QString error = readChildNodes(rows, source, *model);
+    model->forgetChildren();
     selectTop(view, model, selected);
-    view->unsetCursor();
-    if (!error.isEmpty()) {
-        Prompts::inform(this, error);
-        return false;
-    }
-    return true;
 }
 
 void TAddrBook1::selectTop(QTreeView* tree, NavigationModel* model, int top)
@@ -90,7 +100,8 @@ bool TAddrBook1::BuildBookNodes()
 
 bool TAddrBook1::BuildAddressNodes()
 {
-    return buildChildNodes(addressNodes(), m_addressView, m_addressModel);
+    forgetChildNodes(m_addressView, m_addressModel);
+    return true;
 }
 
 bool TAddrBook1::BuildScheduleNodes()
@@ -102,7 +113,8 @@ bool TAddrBook1::BuildScheduleNodes()
 
 bool TAddrBook1::BuildEntryNodes()
 {
-    return buildChildNodes(entryNodes(), m_scheduleView, m_scheduleModel);
+    forgetChildNodes(m_scheduleView, m_scheduleModel);
+    return true;
 }
 
 bool TAddrBook1::BuildNoteNodes()

@@ -129,6 +129,7 @@ private slots:
     {
         TAddrBook1& main = m_f->mainWindow();
         const int family = main.FindBookNode(QStringLiteral("Family"));
+        QCOMPARE(main.addressTree()->childCount(family), 4); // the user has the book open in the tree
         TAddress1* edited = open("Family");
         typeInto(edited, QStringLiteral("DBEdit3"), QStringLiteral("Anne"));
         GuiFixture::click(edited, QStringLiteral("TSaveBtn"));

@@ -2,7 +2,9 @@
 
 #include "core/media/IconCache.h"
 #include "core/navigation/NavigationModel.h"
+#include "core/navigation/TreeRows.h"
 #include "core/state/Globals.h"
+#include "core/storage/DataSet.h"
 #include "ui/common/ModalDialog.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
@@ -165,18 +167,21 @@ private slots:
         QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("ADDRESS2 = 'Flat 3'")), 1);
     }
 
-    // A read that fails on damaged pages, at the first address or half-way through three thousand, shows no
-    // address of any book, says the file is damaged and asks for no password.
-    void aDamagedFileIsReportedInsteadOfPartOfATree_data()
+    // A book is read when it is opened: a read that fails on damaged pages, at the book's first address or
+    // half-way through three thousand, shows none of its addresses, says the file is damaged and asks for no
+    // password. The start-up reads the books alone; its backup of the day names the damage first.
+    void aDamagedBookIsReportedInsteadOfPartOfIt_data()
     {
         QTest::addColumn<QByteArray>("damaged");
-        QTest::newRow("at the first address") << QByteArray("Adams");
-        QTest::newRow("half-way") << QByteArray("Name01500");
+        QTest::addColumn<QString>("book");
+        QTest::newRow("at the first address") << QByteArray("Adams") << QStringLiteral("Jean-Paul");
+        QTest::newRow("half-way") << QByteArray("Name01500") << QStringLiteral("Work");
     }
 
-    void aDamagedFileIsReportedInsteadOfPartOfATree()
+    void aDamagedBookIsReportedInsteadOfPartOfIt()
     {
         QFETCH(QByteArray, damaged);
+        QFETCH(QString, book);
         m_f->folder.execute(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                            "INSERT INTO Addresses (ADBOOKID, LASTNAME, FIRSTNAME, COMMENTS) "
@@ -186,18 +191,81 @@ private slots:
         ModalDialog::queue(
             [](QDialog& dialog) { QFAIL(qPrintable(dialog.windowTitle() + QStringLiteral(" was shown"))); });
         TAddrBook1& main = m_f->mainWindow();
-        QCOMPARE(Prompts::shown().size(), 1);
-        QVERIFY2(Prompts::shown().first().startsWith(
-                     QStringLiteral("The database file %1 is damaged: ").arg(m_f->folder.databasePath())),
-                 qPrintable(Prompts::shown().first()));
-        QCOMPARE(ModalDialog::waiting(), 1);
+        const QString damage = QStringLiteral("The database file %1 is damaged").arg(m_f->folder.databasePath());
+        QCOMPARE(Prompts::shown().size(), 1); // the day's backup found it
+        QVERIFY2(Prompts::shown().first().startsWith(damage), qPrintable(Prompts::shown().first()));
         NavigationModel* books = main.addressTree();
         QCOMPARE(books->topCount(), 2);
-        QCOMPARE(books->childCount(0), 0);
-        QCOMPARE(books->childCount(1), 0);
+        QCOMPARE(books->childCount(books->findTop(book)), 0);
+        QCOMPARE(Prompts::shown().size(), 2);
+        QVERIFY2(Prompts::shown().last().startsWith(damage + QStringLiteral(": ")),
+                 qPrintable(Prompts::shown().last()));
+        QCOMPARE(ModalDialog::waiting(), 1);
+    }
+
+    // The start-up reads the books alone. Opening a book in the tree, by the keyboard or by its branch, reads its
+    // addresses from the file as it is then: in the order of the whole table (ties, blanks, letters in either
+    // case, accents), as reading every address at once would give them.
+    void aBookOpenedInTheTreeReadsItsAddressesThen()
+    {
+        for (const char* last : {"smith", "", "Émile", "Smith", "Ängel", "Smith"}) {
+            m_f->folder.addRow("Addresses", {{"ADBOOKID", "WORK"}, {"LASTNAME", last}, {"FIRSTNAME", "Ann"}});
+        }
+        TAddrBook1& main = m_f->mainWindow();
+        NavigationModel* books = main.addressTree();
+        QVERIFY(!books->childrenRead(0) && !books->childrenRead(1));
+        m_f->folder.addRow("Addresses", {{"ADBOOKID", "Work"}, {"LASTNAME", "Late"}, {"FIRSTNAME", "Lou"}});
+
+        auto* view = main.findChild<QTreeView*>(QStringLiteral("TreeView1"));
+        view->setFocus();
+        view->setCurrentIndex(books->topIndex(1));
+        QTest::keyClick(view, Qt::Key_Right);
+        QVERIFY(view->isExpanded(books->topIndex(1)));
+        QStringList shown;
+        for (int row = 0; row < books->rowCount(books->topIndex(1)); ++row) {
+            shown << books->index(row, 0, books->topIndex(1)).data().toString();
+        }
+        QCOMPARE(shown, wholeTableOrder(QStringLiteral("Work")));
+        QVERIFY(shown.contains(QStringLiteral("Late - Lou - 0 - %1").arg(lateId())));
+        QVERIFY(!books->childrenRead(0));
+
+        const QPoint branch = view->visualRect(books->topIndex(0)).topLeft() - QPoint(view->indentation() / 2, -5);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, branch);
+        QVERIFY(view->isExpanded(books->topIndex(0)));
+        QCOMPARE(books->rowCount(books->topIndex(0)), 2);
     }
 
 private:
+    // The texts of BOOK's addresses as one read of the whole table in the tree's order gives them.
+    QStringList wholeTableOrder(const QString& book) const
+    {
+        const ChildNodeSource source = addressNodes();
+        DataSet rows;
+        rows.setConnectionString(m_f->folder.connectionText());
+        rows.setTableName(source.table);
+        rows.setColumns(source.columns);
+        rows.setSort(source.sort);
+        if (!rows.open()) {
+            return {rows.lastError()};
+        }
+        QVector<int> columns;
+        for (const QString& column : source.columns) {
+            columns << rows.columnIndex(column);
+        }
+        QStringList texts;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            if (rows.text(columns[0]).compare(book, Qt::CaseInsensitive) == 0) {
+                texts << source.text(rows, columns);
+            }
+        }
+        return texts;
+    }
+
+    qint64 lateId() const
+    {
+        return m_f->folder.scalar(QStringLiteral("SELECT ID FROM Addresses WHERE LASTNAME = 'Late'")).toLongLong();
+    }
+
     std::unique_ptr<GuiFixture> m_f;
     qint64 m_seven = 0;
     qint64 m_eight = 0;
