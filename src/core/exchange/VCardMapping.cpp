@@ -19,16 +19,22 @@ QString value(const AddressValues& values, const QString& column)
     return index < 0 ? QString() : values.at(index).toString();
 }
 
-// Control characters other than line breaks and tabs have no place in an address.
+// Control characters other than line breaks and tabs have no place in an address, nor has a byte-order mark
+// (which a decoder drops at the start of a value, so a name holding one would not read back the same).
+bool belongsInAddress(QChar c)
+{
+    return (c.unicode() >= 0x20 && c.unicode() != 0xFEFF) || c == u'\n' || c == u'\t';
+}
+
 QString withoutControls(const QString& text)
 {
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20; })) {
+    if (std::all_of(text.begin(), text.end(), belongsInAddress)) {
         return text;
     }
     QString clean;
     clean.reserve(text.size());
     for (const QChar c : text) {
-        if (c.unicode() >= 0x20 || c == u'\n' || c == u'\t') {
+        if (belongsInAddress(c)) {
             clean += c;
         }
     }

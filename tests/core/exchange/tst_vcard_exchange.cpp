@@ -2,6 +2,8 @@
 #include "TestFolder.h"
 
 #include "core/exchange/AddressExchange.h"
+#include "core/exchange/VCardMapping.h"
+#include "core/exchange/VCardReader.h"
 #include "core/state/Clock.h"
 
 #include <QDir>
@@ -306,6 +308,22 @@ print(json.dumps({}))
                                                              << "Building 7 of the West Campus, Floor 3";
         QTest::newRow("what has no room kept in the comments") << longBox << "COMMENTS"
                                                                << "Address: Back door, PO Box 12";
+    }
+
+    // Behind control characters (which are dropped), a byte-order mark would start a name, and the name would
+    // lose it when its own card is read again: it is no part of the name.
+    void aByteOrderMarkIsNoPartOfAName()
+    {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nN:\x01\xEF\xBB\xBF"
+                                "Ek;Bo;;;\r\nEND:VCARD\r\n";
+        VCardReader reader;
+        const std::vector<VCard> cards = reader.read(card);
+        QCOMPARE(cards.size(), size_t(1));
+        ImportedAddress address;
+        QString why;
+        QStringList notes;
+        QVERIFY2(VCardMapping::toAddress(cards.front(), 1, address, why, notes), qPrintable(why));
+        QCOMPARE(address.values.value(QStringLiteral("LASTNAME")).toString(), QStringLiteral("Ek"));
     }
 
     void readsWhatOthersWrite()
