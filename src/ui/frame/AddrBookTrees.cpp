@@ -60,9 +60,14 @@ std::optional<std::vector<QString>> TAddrBook1::readChildNodes(const ChildNodeSo
 {
     DataSet rows;
     rows.setForwardOnly(true); // a hundred thousand addresses are read once, not kept
+    rows.setTableName(source.table);
+    rows.setColumns(source.columns);
+    rows.setSort(source.sort);
     rows.setFilter(equalsFilter(source.columns.first(), model.topName(top)));
     rows.setFiltered(true);
-    if (!openTreeTable(rows, source.table, source.sort, source.columns)) {
+    // A node opened after the start-up is read with the login the start-up made, without asking again.
+    if (!m_tables.openWithoutAsking(rows) && !m_tables.openOnlyAfterLogin(rows)) {
+        Prompts::inform(this, rows.lastError());
         return std::nullopt;
     }
     const Result<std::vector<QString>> read = readChildTexts(rows, source);

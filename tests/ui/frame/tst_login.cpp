@@ -141,6 +141,22 @@ private slots:
         QCOMPARE(treeOf(main, "TreeView3")->topCount(), 1);
     }
 
+    // The trees read a book when it is opened: after the start-up, with the login the start-up made.
+    void aBookOpenedAfterTheStartUpAsksNoPasswordAgain()
+    {
+        GuiFixture f(QStringLiteral("open sesame"));
+        f.folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "*Default"}, {"LASTNAME", "Adams"}});
+        LoginShowings showings;
+        answerLogin(QStringLiteral("open sesame"), QStringLiteral("OKBtn1"));
+        TAddrBook1& main = f.mainWindow();
+        QCOMPARE(showings.count(), 1);
+        QCOMPARE(main.addressTree()->childCount(0), 1);
+        QVERIFY2(main.addressTree()->childText(0, 0).startsWith(QStringLiteral("Adams - ")),
+                 qPrintable(main.addressTree()->childText(0, 0)));
+        QCOMPARE(showings.count(), 1);
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
     void anUnprotectedDatabaseNeverAsks()
     {
         GuiFixture f;
