@@ -23,8 +23,8 @@ public:
     void ShowHelp(const QString& topic) override { helpTopics << topic; }
     QString ShowMainPicture() override { return {}; }
     void rebuildTree(TreeRebuild tree) override { rebuiltTrees << tree; }
-    void showPictureViewer() override { ++pictureViewings; }
-    void runSearch() override { ++searches; }
+    void showPictureViewer() override {}
+    void runSearch() override {}
     void showCurrentBook() override {}
     NavigationModel* addressTree() const override { return m_addressTree.get(); }
     NavigationModel* scheduleTree() const override { return m_scheduleTree.get(); }
@@ -34,8 +34,6 @@ public:
     ScriptedLogin login;
     QStringList helpTopics;
     QList<TreeRebuild> rebuiltTrees;
-    int pictureViewings = 0;
-    int searches = 0;
 
 private:
     ProgramTables m_tables;

@@ -47,6 +47,11 @@ bool ProgramTables::openWithoutAsking(DataSet& rows)
     return rows.open();
 }
 
+bool ProgramTables::openAfterEarlierLogin(DataSet& rows)
+{
+    return openWithoutAsking(rows) || openOnlyAfterLogin(rows);
+}
+
 QString ProgramTables::connectionText() const
 {
     return m_loginText.isEmpty() ? baseText() : m_loginText;

@@ -39,6 +39,9 @@ public:
     bool openOnlyAfterLogin(DataSet& rows);
     // Opens ROWS, then on the login text of an earlier login when there is one; never asks.
     bool openWithoutAsking(DataSet& rows);
+    // As openWithoutAsking, and only when neither text opens ROWS, as openOnlyAfterLogin: what the start-up's login
+    // opened is not asked for again.
+    bool openAfterEarlierLogin(DataSet& rows);
     // For work that opens its own connection: the session's login text once there is one, else the base text.
     QString connectionText() const;
 

@@ -66,7 +66,7 @@ std::optional<std::vector<QString>> TAddrBook1::readChildNodes(const ChildNodeSo
     rows.setFilter(equalsFilter(source.columns.first(), model.topName(top)));
     rows.setFiltered(true);
     // A node opened after the start-up is read with the login the start-up made, without asking again.
-    if (!m_tables.openWithoutAsking(rows) && !m_tables.openOnlyAfterLogin(rows)) {
+    if (!m_tables.openAfterEarlierLogin(rows)) {
         Prompts::inform(this, rows.lastError());
         return std::nullopt;
     }

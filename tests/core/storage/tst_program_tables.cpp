@@ -176,6 +176,24 @@ private slots:
         QCOMPARE(books.text(QStringLiteral("AddrBookName")), QStringLiteral("Family"));
         QCOMPARE(login.asked, 1);
     }
+
+    // The trees' nodes opened after the start-up: the start-up's login opens them; without one, the user is asked.
+    void openingAfterAnEarlierLoginAsksOnlyWithoutOne()
+    {
+        const auto folder = protectedFolder();
+        ScriptedLogin login{{kPassword, kPassword}};
+        ProgramTables tables(folder->path(), login.prompt());
+        DataSet books;
+        prepareBooks(books);
+        QVERIFY2(tables.openAfterEarlierLogin(books), qPrintable(books.lastError()));
+        QCOMPARE(login.asked, 1);
+
+        tables.forgetPassword();
+        prepareBooks(books);
+        QVERIFY2(tables.openAfterEarlierLogin(books), qPrintable(books.lastError()));
+        QCOMPARE(books.text(QStringLiteral("AddrBookName")), QStringLiteral("Family"));
+        QCOMPARE(login.asked, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgramTables)
