@@ -7,13 +7,12 @@
 #include "core/storage/ProgramTables.h"
 #include "ui/common/Frame.h"
 
-#include <QList>
 #include <QStringList>
 
 #include <memory>
 
 // A frame for testing one window without the main window: real tables over PROGRAM_FOLDER with a scripted login,
-// empty trees, and a record of what the window asked of it.
+// empty trees, and the help pages the window asked for.
 class FakeFrame : public Frame
 {
 public:
@@ -22,7 +21,7 @@ public:
     ProgramTables& tables() override { return m_tables; }
     void ShowHelp(const QString& topic) override { helpTopics << topic; }
     QString ShowMainPicture() override { return {}; }
-    void rebuildTree(TreeRebuild tree) override { rebuiltTrees << tree; }
+    void rebuildTree(TreeRebuild) override {}
     void showPictureViewer() override {}
     void runSearch() override {}
     void showCurrentBook() override {}
@@ -33,7 +32,6 @@ public:
 
     ScriptedLogin login;
     QStringList helpTopics;
-    QList<TreeRebuild> rebuiltTrees;
 
 private:
     ProgramTables m_tables;

@@ -320,6 +320,13 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), list());
     }
 
+    void helpAsksTheFrameForItsPage()
+    {
+        show();
+        GuiFixture::click(window.get(), QStringLiteral("HelpBtn"));
+        QCOMPARE(frame->helpTopics, QStringList{QStringLiteral("E-Mail Address List.htm")});
+    }
+
     void helpOpensItsPage()
     {
         const QString pages = f->folder.filePath(QStringLiteral("Help"));
