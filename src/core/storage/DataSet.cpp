@@ -90,7 +90,9 @@ bool DataSet::open()
         // The first row is read now: a read that fails at once leaves the set closed, not open and empty.
         return first() || abandonOpening();
     }
-    moveTo(m_rows.empty() ? -1 : 0);
+    if (!moveTo(m_rows.empty() ? -1 : 0)) {
+        return abandonOpening();
+    }
     m_bof = true;
     m_eof = m_rows.empty();
     emit moveComplete();
@@ -107,6 +109,7 @@ bool DataSet::abandonOpening()
 void DataSet::close()
 {
     m_cursor.reset();
+    m_window.close();
     m_connection.reset();
     m_columns.clear();
     m_columnByName.clear();
@@ -181,14 +184,42 @@ bool DataSet::resolveSortColumns()
         }
         m_sortColumns.append(index);
     }
+    m_keyColumns.clear();
+    if (isWindowed()) {
+        m_keyColumns = m_sortColumns;
+        m_keyColumns.append(m_idColumn);
+    }
     return true;
+}
+
+int DataSet::keyPosition(int column) const
+{
+    return isWindowed() ? int(m_keyColumns.indexOf(column)) : column;
+}
+
+PackedRow DataSet::keyRowOf(const QVector<QVariant>& values) const
+{
+    if (!isWindowed()) {
+        return PackedRow::fromValues(values);
+    }
+    QVector<QVariant> keys;
+    for (int column : m_keyColumns) {
+        keys << values[column];
+    }
+    return PackedRow::fromValues(keys);
 }
 
 QString DataSet::selectStatement(QVector<QVariant>& parameters)
 {
     QStringList names;
-    for (const schema::Column& column : m_columns) {
-        names << quoted(column.name);
+    if (isWindowed()) {
+        for (int column : m_keyColumns) {
+            names << quoted(m_columns[size_t(column)].name);
+        }
+    } else {
+        for (const schema::Column& column : m_columns) {
+            names << quoted(column.name);
+        }
     }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(u", "), quoted(m_table));
     QString where;
@@ -245,6 +276,7 @@ bool DataSet::buildWhere(QString& where, QVector<QVariant>& parameters)
 bool DataSet::loadRows()
 {
     m_rows.clear();
+    m_window.forget();
     QVector<QVariant> parameters;
     const QString sql = isQuery() ? m_query : selectStatement(parameters);
     if (sql.isEmpty()) {
@@ -261,7 +293,14 @@ bool DataSet::loadRows()
         m_cursor = std::move(statement);
         return true;
     }
-    const int columns = int(m_columns.size());
+    if (isWindowed()) {
+        QStringList names;
+        for (const schema::Column& column : m_columns) {
+            names << column.name;
+        }
+        m_window.open(m_connection, m_table, names, m_keyColumns, m_windowRows);
+    }
+    const int columns = isWindowed() ? int(m_keyColumns.size()) : int(m_columns.size());
     while (statement->nextRow()) {
         m_rows.push_back(PackedRow::fromStatement(statement->handle(), columns));
     }
@@ -280,27 +319,36 @@ bool DataSet::reload()
     if (!leaveEditing()) {
         return false;
     }
-    const bool loaded = loadRows(); // a failed read keeps no row, so nothing stale stays current either
-    moveTo(m_rows.empty() ? -1 : 0);
+    // A failed read keeps no row, so nothing stale stays current either.
+    const bool loaded = loadRows();
+    const bool shown = moveTo(m_rows.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.empty();
     emit moveComplete();
-    return loaded;
+    return loaded && shown;
 }
 
 bool DataSet::setSort(const QString& sortList)
 {
     m_error.clear();
-    m_sort.clear();
+    QStringList sort;
     for (const QString& name : sortList.split(u';')) {
         if (!name.trimmed().isEmpty()) {
-            m_sort << name.trimmed();
+            sort << name.trimmed();
         }
     }
-    if (!isOpen()) {
+    const bool unchanged = sort == m_sort;
+    m_sort = sort;
+    if (!isOpen() || unchanged) {
         return true;
     }
-    if (!leaveEditing() || !resolveSortColumns()) {
+    if (!leaveEditing()) {
+        return false;
+    }
+    if (isWindowed()) {
+        return resortWindowed();
+    }
+    if (!resolveSortColumns()) {
         return false;
     }
     const PackedRow* current = currentRow();
@@ -312,6 +360,27 @@ bool DataSet::setSort(const QString& sortList)
                    m_rows.begin()));
     }
     return true;
+}
+
+// A windowed set reads its keys again in the new order and stays on the same row.
+bool DataSet::resortWindowed()
+{
+    const qint64 kept = currentNumber();
+    const bool read = resolveSortColumns() && loadRows();
+    const int idPosition = keyPosition(m_idColumn);
+    const auto at = std::find_if(m_rows.begin(), m_rows.end(),
+                                 [&](const PackedRow& key) { return key.integer(idPosition) == kept; });
+    const bool shown = moveTo(at != m_rows.end() ? int(at - m_rows.begin()) : (m_rows.empty() ? -1 : 0));
+    m_bof = m_current <= 0;
+    m_eof = m_rows.empty();
+    emit moveComplete();
+    return read && shown;
+}
+
+qint64 DataSet::currentNumber() const
+{
+    return m_current >= 0 && m_current < int(m_rows.size()) ? m_rows[size_t(m_current)].integer(keyPosition(m_idColumn))
+                                                            : -1;
 }
 
 bool DataSet::setFilter(const QString& filter)
@@ -356,17 +425,26 @@ int DataSet::recordNumber() const
     return m_current + 1;
 }
 
-void DataSet::moveTo(int index)
+bool DataSet::moveTo(int index)
 {
     m_current = index;
+    if (isWindowed() && index >= 0 && index < int(m_rows.size()) && !wholeRow(index)) {
+        return fail(m_windowFailure);
+    }
+    return true;
 }
 
 const PackedRow* DataSet::currentRow() const
 {
-    if (m_state == State::Insert || m_current < 0 || m_current >= int(m_rows.size())) {
+    return m_state == State::Insert ? nullptr : wholeRow(m_current);
+}
+
+const PackedRow* DataSet::wholeRow(int index) const
+{
+    if (index < 0 || index >= int(m_rows.size())) {
         return nullptr;
     }
-    return &m_rows[size_t(m_current)];
+    return isWindowed() ? m_window.rowAt(index, m_rows, m_windowFailure) : &m_rows[size_t(index)];
 }
 
 bool DataSet::leaveEditing()
@@ -404,11 +482,11 @@ bool DataSet::first()
         m_bof = true;
         return stepCursor();
     }
-    moveTo(m_rows.empty() ? -1 : 0);
+    const bool shown = moveTo(m_rows.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.empty();
     emit moveComplete();
-    return true;
+    return shown;
 }
 
 bool DataSet::last()
@@ -419,11 +497,11 @@ bool DataSet::last()
     if (m_forwardOnly) {
         return fail(QStringLiteral("A forward-only data set only moves forward."));
     }
-    moveTo(int(m_rows.size()) - 1);
+    const bool shown = moveTo(int(m_rows.size()) - 1);
     m_bof = m_rows.empty();
     m_eof = true;
     emit moveComplete();
-    return true;
+    return shown;
 }
 
 bool DataSet::next()
@@ -435,14 +513,15 @@ bool DataSet::next()
         m_bof = false;
         return m_eof || stepCursor();
     }
+    bool shown = true;
     if (m_current + 1 < int(m_rows.size())) {
-        moveTo(m_current + 1);
+        shown = moveTo(m_current + 1);
         m_bof = m_eof = false;
     } else {
         m_eof = true;
     }
     emit moveComplete();
-    return true;
+    return shown;
 }
 
 bool DataSet::prior()
@@ -453,14 +532,15 @@ bool DataSet::prior()
     if (m_forwardOnly) {
         return fail(QStringLiteral("A forward-only data set only moves forward."));
     }
+    bool shown = true;
     if (m_current > 0) {
-        moveTo(m_current - 1);
+        shown = moveTo(m_current - 1);
         m_bof = m_eof = false;
     } else {
         m_bof = true;
     }
     emit moveComplete();
-    return true;
+    return shown;
 }
 
 bool DataSet::seek(int recordNumber)
@@ -474,10 +554,10 @@ bool DataSet::seek(int recordNumber)
     if (recordNumber < 1 || recordNumber > int(m_rows.size())) {
         return fail(QStringLiteral("There is no row %1.").arg(recordNumber));
     }
-    moveTo(recordNumber - 1);
+    const bool shown = moveTo(recordNumber - 1);
     m_bof = m_eof = false;
     emit moveComplete();
-    return true;
+    return shown;
 }
 
 // ---- locate
@@ -520,11 +600,11 @@ QVector<roworder::Key> DataSet::keysFor(const QVector<int>& columns, const QVari
 }
 
 int DataSet::compareToKeys(const PackedRow& row, const QVector<int>& columns, const QVector<roworder::Key>& keys,
-                           Match match) const
+                           Match match, bool whole) const
 {
     for (int i = 0; i < columns.size(); ++i) {
-        const int order =
-            roworder::compareCellToKey(row, columns[i], keys[i], ignoresCase(columns[i]), match == Match::Prefix);
+        const int order = roworder::compareCellToKey(row, whole ? columns[i] : keyPosition(columns[i]), keys[i],
+                                                     ignoresCase(columns[i]), match == Match::Prefix);
         if (order != 0) {
             return order;
         }
@@ -563,28 +643,44 @@ bool DataSet::locate(const QStringList& columnNames, const QVariantList& values,
     if (!leaveEditing()) {
         return false;
     }
-    const QVector<roworder::Key> keys = keysFor(columns, values);
-    int found = -1;
-    if (canBinarySearch(columns, match)) {
-        const auto at = std::partition_point(m_rows.begin(), m_rows.end(), [&](const PackedRow& row) {
-            return compareToKeys(row, columns, keys, match) < 0;
-        });
-        if (at != m_rows.end() && compareToKeys(*at, columns, keys, match) == 0) {
-            found = int(at - m_rows.begin());
-        }
-    } else {
-        const auto at = std::find_if(m_rows.begin(), m_rows.end(), [&](const PackedRow& row) {
-            return compareToKeys(row, columns, keys, match) == 0;
-        });
-        found = at == m_rows.end() ? -1 : int(at - m_rows.begin());
-    }
+    const int found = findRow(columns, keysFor(columns, values), match);
     if (found < 0) {
         return false;
     }
-    moveTo(found);
+    const bool shown = moveTo(found);
     m_bof = m_eof = false;
     emit moveComplete();
-    return true;
+    return shown;
+}
+
+// The index of the first row in order that matches, or -1. The rows kept in order hold every column a
+// search names, unless a windowed set is searched on a column outside its keys: then the whole rows are
+// read window by window.
+int DataSet::findRow(const QVector<int>& columns, const QVector<roworder::Key>& keys, Match match)
+{
+    const auto matches = [&](const PackedRow& row, bool whole) {
+        return compareToKeys(row, columns, keys, match, whole) == 0;
+    };
+    if (canBinarySearch(columns, match)) {
+        const auto at = std::partition_point(m_rows.begin(), m_rows.end(), [&](const PackedRow& row) {
+            return compareToKeys(row, columns, keys, match, false) < 0;
+        });
+        return at != m_rows.end() && matches(*at, false) ? int(at - m_rows.begin()) : -1;
+    }
+    const bool inKeys =
+        std::all_of(columns.begin(), columns.end(), [this](int column) { return keyPosition(column) >= 0; });
+    if (inKeys) {
+        const auto at =
+            std::find_if(m_rows.begin(), m_rows.end(), [&](const PackedRow& row) { return matches(row, false); });
+        return at == m_rows.end() ? -1 : int(at - m_rows.begin());
+    }
+    for (int index = 0; index < int(m_rows.size()); ++index) {
+        const PackedRow* row = wholeRow(index);
+        if (row && matches(*row, true)) {
+            return index;
+        }
+    }
+    return -1;
 }
 
 // ---- changing rows
@@ -624,9 +720,12 @@ bool DataSet::edit()
     if (m_state == State::Edit || m_state == State::Insert) {
         return true;
     }
+    if (m_current < 0 || m_current >= int(m_rows.size())) {
+        return append();
+    }
     const PackedRow* row = currentRow();
     if (!row) {
-        return append();
+        return fail(m_windowFailure);
     }
     m_buffer = row->values();
     m_changed.assign(m_columns.size(), false);
@@ -704,7 +803,7 @@ bool DataSet::insertRow()
         return fail(QStringLiteral("The row could not be saved: %1").arg(statement.error()));
     }
     m_buffer[m_idColumn] = qlonglong(sqlite3_last_insert_rowid(m_connection->handle()));
-    placeSorted(PackedRow::fromValues(m_buffer));
+    placeSorted(keyRowOf(m_buffer));
     return true;
 }
 
@@ -735,16 +834,19 @@ bool DataSet::updateRow()
         return fail(QStringLiteral("The row could not be saved: it was deleted from %1 meanwhile.").arg(m_table));
     }
     m_rows.erase(m_rows.begin() + m_current);
-    placeSorted(PackedRow::fromValues(m_buffer));
+    placeSorted(keyRowOf(m_buffer));
     return true;
 }
 
+// The saved row is current at its place; a windowed set reads the rows around it when they are shown, so
+// that a failed read cannot undo a save that was made.
 void DataSet::placeSorted(PackedRow row)
 {
     const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row,
                                      [this](const PackedRow& a, const PackedRow& b) { return lessThan(a, b); });
-    moveTo(int(at - m_rows.begin()));
+    m_current = int(at - m_rows.begin());
     m_rows.insert(at, std::move(row));
+    m_window.forget();
 }
 
 void DataSet::sortRows()
@@ -756,12 +858,13 @@ void DataSet::sortRows()
 bool DataSet::lessThan(const PackedRow& a, const PackedRow& b) const
 {
     for (int column : m_sortColumns) {
-        const int order = roworder::compareCells(a, b, column, ignoresCase(column));
+        const int order = roworder::compareCells(a, b, keyPosition(column), ignoresCase(column));
         if (order != 0) {
             return order < 0;
         }
     }
-    return m_sortColumns.isEmpty() && m_idColumn >= 0 && a.integer(m_idColumn) < b.integer(m_idColumn);
+    const int idPosition = keyPosition(m_idColumn);
+    return m_sortColumns.isEmpty() && idPosition >= 0 && a.integer(idPosition) < b.integer(idPosition);
 }
 
 void DataSet::cancel()
@@ -790,12 +893,12 @@ bool DataSet::remove()
         cancel();
         return true;
     }
-    const PackedRow* row = currentRow();
-    if (!row) {
+    const qint64 number = currentNumber();
+    if (number < 0) {
         return fail(QStringLiteral("There is no row to delete."));
     }
     SqlStatement statement(*m_connection, QStringLiteral("DELETE FROM %1 WHERE \"ID\" = ?").arg(quoted(m_table)));
-    statement.bind(1, qlonglong(row->integer(m_idColumn)));
+    statement.bind(1, qlonglong(number));
     if (!statement.run()) {
         return fail(QStringLiteral("The row could not be deleted: %1").arg(statement.error()));
     }
@@ -803,11 +906,12 @@ bool DataSet::remove()
     m_buffer.clear();
     m_changed.clear();
     m_rows.erase(m_rows.begin() + m_current);
-    moveTo(std::min(m_current, int(m_rows.size()) - 1));
+    m_window.forget();
+    const bool shown = moveTo(std::min(m_current, int(m_rows.size()) - 1));
     m_bof = m_eof = m_rows.empty();
     emit afterDelete();
     emit moveComplete();
-    return true;
+    return shown;
 }
 
 // ---- reading columns
@@ -843,10 +947,8 @@ QVariant DataSet::value(int column) const
 
 QVariant DataSet::valueAt(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size())) {
-        return {};
-    }
-    return m_rows[size_t(row)].value(column);
+    const PackedRow* whole = column >= 0 && column < int(m_columns.size()) ? wholeRow(row) : nullptr;
+    return whole ? whole->value(column) : QVariant();
 }
 
 QVariant DataSet::value(const QString& column) const

@@ -3,6 +3,7 @@
 #include "core/storage/Database.h"
 #include "core/storage/PackedRow.h"
 #include "core/storage/RowOrder.h"
+#include "core/storage/RowWindow.h"
 #include "core/storage/Schema.h"
 
 #include <QDateTime>
@@ -41,6 +42,10 @@ public:
     // in one pass: only first(), next(), eof() and reading columns are offered, and the count is the rows
     // read so far.
     void setForwardOnly(bool forwardOnly) { m_forwardOnly = forwardOnly; }
+    // Holds the sort columns and number of every row but the whole rows only of a window of this many
+    // around the current one, for a table too large to hold; positions and counts stay exact. 0 holds
+    // every whole row.
+    void setWindowRows(int rows) { m_windowRows = rows; }
 
     // Sort list such as "ADBOOKID;LASTNAME;FIRSTNAME"; on an open set the rows are re-sorted at once.
     bool setSort(const QString& sortList);
@@ -122,9 +127,16 @@ private:
     const PackedRow* currentRow() const;
     bool isQuery() const { return !m_query.isEmpty(); }
     bool isReadOnly() const { return isQuery() || m_forwardOnly; }
+    bool isWindowed() const { return m_windowRows > 0 && !isQuery() && !m_forwardOnly; }
+    // Where COLUMN is found in the rows kept in order: the whole rows, or the keys of a windowed set.
+    int keyPosition(int column) const;
+    PackedRow keyRowOf(const QVector<QVariant>& values) const;
+    const PackedRow* wholeRow(int index) const;
     bool stepCursor();
     bool resolveSortColumns();
     bool reload();
+    bool resortWindowed();
+    qint64 currentNumber() const; // the current row's ID, -1 without one
     QVector<roworder::Key> keysFor(const QVector<int>& columns, const QVariantList& values) const;
     bool ignoresCase(int column) const;
     bool insertRow();
@@ -133,9 +145,10 @@ private:
     void sortRows();
     bool lessThan(const PackedRow& a, const PackedRow& b) const;
     int compareToKeys(const PackedRow& row, const QVector<int>& columns, const QVector<roworder::Key>& keys,
-                      Match match) const;
+                      Match match, bool whole) const;
+    int findRow(const QVector<int>& columns, const QVector<roworder::Key>& keys, Match match);
     bool canBinarySearch(const QVector<int>& columns, Match match) const;
-    void moveTo(int index);
+    bool moveTo(int index); // false when a windowed set cannot read the row
 
     QString m_connectionText;
     QString m_table;
@@ -153,7 +166,11 @@ private:
     std::vector<schema::Column> m_columns;
     QHash<QString, int> m_columnByName;
     int m_idColumn = -1;
-    std::vector<PackedRow> m_rows;
+    int m_windowRows = 0;
+    QVector<int> m_keyColumns;               // of a windowed set: its sort columns, then its number
+    std::vector<PackedRow> m_rows;           // in order: whole rows, or the keys of a windowed set
+    mutable RowWindow m_window;              // of a windowed set: the whole rows around the current one
+    mutable DatabaseFailure m_windowFailure; // why the window could not be read
     int m_current = -1;
     int m_beforeInsert = -1;
     bool m_eof = true;

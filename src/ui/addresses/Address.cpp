@@ -35,6 +35,7 @@ TAddress1::TAddress1(Frame& frame, QWidget* parent)
               .caption = QStringLiteral("Name and Address Maintenance"),
               .table = QStringLiteral("Addresses"),
               .sort = QStringLiteral("ADBOOKID;LASTNAME;FIRSTNAME"),
+              .windowRows = 64, // a book may hold a hundred thousand names
               .fields =
                   {
                       {"DBEdit1", "ADBOOKID", "Address Book Name:", "Current Address Book ", FieldKind::Key},

@@ -89,7 +89,8 @@ struct RecordDescription
     QString caption{};
     QString table{};
     QString sort{};
-    QSize fixedSize{}; // empty: the window may be resized
+    int windowRows = 0; // whole rows held around the current one, for a table too large to hold; 0: all
+    QSize fixedSize{};  // empty: the window may be resized
     std::vector<FieldDescription> fields{};
     std::vector<SaveCheck> saveChecks{};
     std::optional<InUseCheck> inUse{};

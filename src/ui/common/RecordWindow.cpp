@@ -159,6 +159,7 @@ bool RecordWindow::openRows()
     if (!m_rows->isOpen()) {
         m_rows->setTableName(m_description.table);
         m_rows->setSort(m_description.sort);
+        m_rows->setWindowRows(m_description.windowRows);
         // A filter that cannot be set is left out: the window then shows every row.
         m_rows->setFiltered(m_rows->setFilter(rowFilter()) && !rowFilter().isEmpty());
         if (!m_frame.tables().openWithLogin(*m_rows)) {

@@ -13,10 +13,17 @@ const QString kDesc = QStringLiteral("AddrBookDesc");
 
 } // namespace
 
-// The rules every window relies on when it reads and changes rows.
+// The rules every window relies on when it reads and changes rows, for a set that holds every row and for
+// one that holds the whole rows only of a small window around the current one.
 class TestDataSet : public QObject
 {
     Q_OBJECT
+
+public:
+    explicit TestDataSet(int windowRows)
+        : m_windowRows(windowRows)
+    {
+    }
 
 private slots:
     void init()
@@ -315,6 +322,7 @@ private:
         rows->setConnectionString(m_folder->connectionText());
         rows->setTableName(QString::fromLatin1(table));
         rows->setSort(QString::fromLatin1(sort));
+        rows->setWindowRows(m_windowRows);
         if (!rows->open()) {
             qFatal("Cannot open %s: %s", table, qPrintable(rows->lastError()));
         }
@@ -335,8 +343,15 @@ private:
         return all;
     }
 
+    const int m_windowRows;
     QScopedPointer<TestFolder> m_folder;
 };
 
-QTEST_GUILESS_MAIN(TestDataSet)
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestDataSet whole(0);
+    TestDataSet windowed(2); // two rows: every fixture steps past the window's edges
+    return QTest::qExec(&whole, argc, argv) | QTest::qExec(&windowed, argc, argv);
+}
 #include "tst_data_set.moc"

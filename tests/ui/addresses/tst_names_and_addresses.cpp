@@ -5,6 +5,8 @@
 #include "core/state/ColorRoles.h"
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
+#include "core/storage/FilterText.h"
+#include "core/storage/RecordPosition.h"
 #include "ui/addresses/Address.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
@@ -123,6 +125,110 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("Name & Address - Family - Lee-Hart - Ann - (555) 123-4567"));
         QCOMPARE(shown(window, "DBEdit2") + u' ' + shown(window, "DBEdit3"), QStringLiteral("Lee-Hart Ann"));
+    }
+
+    // A book larger than the rows the window holds whole: every move, delete and add shows the row, the
+    // position and the count that the whole book in order gives.
+    void aLargeBookMovesAsTheWholeBookInOrder()
+    {
+        const QStringList lastNames{"Adams", "adams", "Baker",  "",      "Émile",    "Zoë",  "Lee-Hart",
+                                    "McCoy", "mcCoy", "O'Neil", "Smith", "Smithers", "Ñúñez"};
+        const QStringList firstNames{"Ann", "", "Bob", "Éva", "ann"};
+        for (int i = 0; i < 150; ++i) {
+            m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Large"},
+                                                             {"LASTNAME", lastNames[i % lastNames.size()]},
+                                                             {"FIRSTNAME", firstNames[i % firstNames.size()]}});
+        }
+        TAddress1* window = open("Large");
+        DataSet whole;
+        whole.setConnectionString(m_f->folder.connectionText());
+        whole.setTableName(QStringLiteral("Addresses"));
+        whole.setSort(QStringLiteral("ADBOOKID;LASTNAME;FIRSTNAME"));
+        whole.setFilter(equalsFilter(QStringLiteral("ADBOOKID"), QStringLiteral("Large")));
+        whole.setFiltered(true);
+        QVERIFY(whole.open());
+        auto* tabs = window->findChild<QTabBar*>(QStringLiteral("TabSet1"));
+        const auto click = [&](const char* button, int times = 1) {
+            for (int i = 0; i < times; ++i) {
+                GuiFixture::click(window, QString::fromLatin1(button));
+            }
+        };
+        const auto stepWhole = [&](bool (DataSet::*step)(), int times) {
+            for (int i = 0; i < times; ++i) {
+                (whole.*step)();
+            }
+        };
+        const auto locateWhole = [&](const QString& lastName) {
+            whole.locate({QStringLiteral("ADBOOKID"), QStringLiteral("LASTNAME")}, {QStringLiteral("Large"), lastName},
+                         DataSet::Match::Prefix);
+        };
+        const auto find = [&](const QString& text) {
+            window->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(text);
+            click("TFindBtn");
+            locateWhole(text);
+        };
+        const auto showsAsWhole = [&](const char* step) {
+            // A click in the book field sets the bar, as the user would see it.
+            QTest::mouseClick(window->findChild<QLineEdit*>(QStringLiteral("DBEdit1")), Qt::LeftButton);
+            const QString where = QString::fromLatin1(step);
+            QVERIFY2(window->rows().integer(QStringLiteral("ID")) == whole.integer(QStringLiteral("ID")),
+                     qPrintable(where));
+            QCOMPARE(shown(window, "DBEdit2"), whole.text(QStringLiteral("LASTNAME")));
+            QCOMPARE(shown(window, "DBEdit3"), whole.text(QStringLiteral("FIRSTNAME")));
+            QCOMPARE(window->rows().recordNumber(), whole.recordNumber());
+            QCOMPARE(window->rows().recordCount(), whole.recordCount());
+            QCOMPARE(window->barValue(), recordPosition(whole.recordNumber(), whole.recordCount()));
+        };
+        showsAsWhole("opened");
+        click("TNextBtn", 70);
+        stepWhole(&DataSet::next, 70);
+        showsAsWhole("70 rows on, past the rows held whole");
+        click("TLastBtn");
+        whole.last();
+        showsAsWhole("last");
+        click("TPreviousBtn", 3);
+        stepWhole(&DataSet::prior, 3);
+        showsAsWhole("three back from the last");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(12).center());
+        locateWhole(QStringLiteral("M"));
+        showsAsWhole("the tab M");
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Right);
+        locateWhole(QStringLiteral("N"));
+        showsAsWhole("the tab N, by the keyboard");
+        click("TFindBtn"); // shows the box
+        find(QStringLiteral("smith"));
+        showsAsWhole("found Smith");
+        find(QStringLiteral("zz"));
+        showsAsWhole("nothing found stays");
+        click("TFirstBtn");
+        whole.first();
+        showsAsWhole("first");
+
+        click("TLastBtn");
+        click("TPreviousBtn", 40);
+        whole.last();
+        stepWhole(&DataSet::prior, 40);
+        const qint64 deleted = whole.integer(QStringLiteral("ID"));
+        QVERIFY(whole.remove());
+        Prompts::queueAnswer(true);
+        click("TDeleteBtn");
+        QCOMPARE(m_f->folder.count("Addresses", QStringLiteral("ID = %1").arg(deleted)), 0);
+        showsAsWhole("after a delete");
+
+        click("TAddBtn");
+        typeInto(window, QStringLiteral("DBEdit2"), QStringLiteral("Mmm"));
+        typeInto(window, QStringLiteral("DBEdit3"), QStringLiteral("Zed"));
+        click("TSaveBtn");
+        whole.close();
+        QVERIFY(whole.open());
+        QVERIFY(whole.locate({QStringLiteral("ID")}, {window->rows().integer(QStringLiteral("ID"))},
+                             DataSet::Match::Exact));
+        QCOMPARE(whole.text(QStringLiteral("LASTNAME")), QStringLiteral("Mmm"));
+        showsAsWhole("after an add");
+        click("TNextBtn");
+        whole.next();
+        showsAsWhole("the row after the added one");
     }
 
     void aSavedNewAddressRebuildsTheTreeAtCloseAnEditedOneDoesNot()
