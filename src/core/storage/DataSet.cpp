@@ -114,6 +114,7 @@ void DataSet::close()
     m_columns.clear();
     m_columnByName.clear();
     m_rows.clear();
+    m_keyArena.clear();
     m_buffer.clear();
     m_changed.clear();
     m_current = -1;
@@ -185,16 +186,21 @@ bool DataSet::resolveSortColumns()
         m_sortColumns.append(index);
     }
     m_keyColumns.clear();
+    m_keyPositions.clear();
     if (isWindowed()) {
         m_keyColumns = m_sortColumns;
         m_keyColumns.append(m_idColumn);
+        m_keyPositions = QVector<int>(qsizetype(m_columns.size()), -1);
+        for (int position = 0; position < m_keyColumns.size(); ++position) {
+            m_keyPositions[m_keyColumns[position]] = position;
+        }
     }
     return true;
 }
 
 int DataSet::keyPosition(int column) const
 {
-    return isWindowed() ? int(m_keyColumns.indexOf(column)) : column;
+    return isWindowed() ? m_keyPositions[column] : column;
 }
 
 PackedRow DataSet::keyRowOf(const QVector<QVariant>& values) const
@@ -276,6 +282,7 @@ bool DataSet::buildWhere(QString& where, QVector<QVariant>& parameters)
 bool DataSet::loadRows()
 {
     m_rows.clear();
+    m_keyArena.clear();
     m_window.forget();
     QVector<QVariant> parameters;
     const QString sql = isQuery() ? m_query : selectStatement(parameters);
@@ -301,8 +308,10 @@ bool DataSet::loadRows()
         m_window.open(m_connection, m_table, names, m_keyColumns, m_windowRows);
     }
     const int columns = isWindowed() ? int(m_keyColumns.size()) : int(m_columns.size());
+    // The keys of a windowed set are many and small, and are read and dropped together.
+    RowArena* arena = isWindowed() ? &m_keyArena : nullptr;
     while (statement->nextRow()) {
-        m_rows.push_back(PackedRow::fromStatement(statement->handle(), columns));
+        m_rows.push_back(PackedRow::fromStatement(statement->handle(), columns, arena));
     }
     if (!statement->error().isEmpty()) {
         m_rows.clear(); // the rows read before the failure are not the table

@@ -168,6 +168,8 @@ private:
     int m_idColumn = -1;
     int m_windowRows = 0;
     QVector<int> m_keyColumns;               // of a windowed set: its sort columns, then its number
+    QVector<int> m_keyPositions;             // of a windowed set: where each column stands in its keys, or -1
+    RowArena m_keyArena;                     // holds the keys of a windowed set
     std::vector<PackedRow> m_rows;           // in order: whole rows, or the keys of a windowed set
     mutable RowWindow m_window;              // of a windowed set: the whole rows around the current one
     mutable DatabaseFailure m_windowFailure; // why the window could not be read

@@ -4,6 +4,9 @@
 
 #include <QLocale>
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -56,51 +59,90 @@ PackedRow::Kind kindOf(int sqliteType)
     }
 }
 
-// Lays out the offset table and the tags; the caller copies each value behind its tag.
+// Lays out the offset table and the tags in a buffer of exactly the row's size; the caller copies each
+// value behind its tag.
 class RowWriter
 {
 public:
-    RowWriter(QByteArray& data, int columns, qsizetype payload)
-        : m_data(data)
+    static qsizetype sizeOf(int columns, qsizetype payload)
     {
-        m_data.resize(qsizetype(sizeof(Offset)) * (columns + 1) + payload);
-        m_next = qsizetype(sizeof(Offset)) * (columns + 1);
-        const auto end = Offset(m_data.size());
-        std::memcpy(m_data.data() + sizeof(Offset) * columns, &end, sizeof(Offset));
+        return qsizetype(sizeof(Offset)) * (columns + 1) + payload;
+    }
+
+    RowWriter(char* data, int columns, qsizetype payload)
+        : m_data(data)
+        , m_next(qsizetype(sizeof(Offset)) * (columns + 1))
+    {
+        const auto end = Offset(sizeOf(columns, payload));
+        std::memcpy(m_data + sizeof(Offset) * columns, &end, sizeof(Offset));
     }
 
     char* begin(int column, PackedRow::Kind kind, qsizetype size)
     {
         const auto offset = Offset(m_next);
-        std::memcpy(m_data.data() + sizeof(Offset) * column, &offset, sizeof(Offset));
-        char* cell = m_data.data() + m_next;
+        std::memcpy(m_data + sizeof(Offset) * column, &offset, sizeof(Offset));
+        char* cell = m_data + m_next;
         *cell = char(kind);
         m_next += size;
         return cell + 1;
     }
 
 private:
-    QByteArray& m_data;
+    char* m_data;
     qsizetype m_next;
 };
 
+constexpr qsizetype kArenaBlock = 256 * 1024;
+
 } // namespace
 
-PackedRow PackedRow::fromStatement(sqlite3_stmt* statement, int columns)
+char* RowArena::allocate(qsizetype size)
 {
+    if (size > m_free) {
+        const qsizetype block = std::max(size, kArenaBlock);
+        m_blocks.push_back(std::make_unique<char[]>(size_t(block)));
+        m_next = m_blocks.back().get();
+        m_free = block;
+    }
+    char* place = m_next;
+    m_next += size;
+    m_free -= size;
+    return place;
+}
+
+void RowArena::clear()
+{
+    m_blocks.clear();
+    m_next = nullptr;
+    m_free = 0;
+}
+
+PackedRow PackedRow::fromStatement(sqlite3_stmt* statement, int columns, RowArena* arena)
+{
+    QVarLengthArray<Kind, 64> kinds(columns);
     qsizetype payload = 0;
     for (int column = 0; column < columns; ++column) {
-        const Kind kind = kindOf(sqlite3_column_type(statement, column));
-        payload += payloadSize(kind, kind == Kind::Text ? sqlite3_column_bytes(statement, column) : 0);
+        kinds[column] = kindOf(sqlite3_column_type(statement, column));
+        payload +=
+            payloadSize(kinds[column], kinds[column] == Kind::Text ? sqlite3_column_bytes(statement, column) : 0);
     }
+    const qsizetype size = RowWriter::sizeOf(columns, payload);
     PackedRow row;
-    RowWriter writer(row.m_data, columns, payload);
+    char* data = nullptr;
+    if (arena) {
+        data = arena->allocate(size);
+        row.m_data = QByteArray::fromRawData(data, size);
+    } else {
+        row.m_data.resize(size);
+        data = row.m_data.data();
+    }
+    RowWriter writer(data, columns, payload);
     for (int column = 0; column < columns; ++column) {
-        const Kind kind = kindOf(sqlite3_column_type(statement, column));
+        const Kind kind = kinds[column];
         if (kind == Kind::Text) {
             const auto* text = sqlite3_column_text(statement, column);
-            const int size = sqlite3_column_bytes(statement, column);
-            std::memcpy(writer.begin(column, kind, payloadSize(kind, size)), text, size_t(size));
+            const int bytes = sqlite3_column_bytes(statement, column);
+            std::memcpy(writer.begin(column, kind, payloadSize(kind, bytes)), text, size_t(bytes));
         } else if (kind == Kind::Integer) {
             const qint64 value = sqlite3_column_int64(statement, column);
             std::memcpy(writer.begin(column, kind, payloadSize(kind, 0)), &value, sizeof value);
@@ -127,7 +169,8 @@ PackedRow PackedRow::fromValues(const QVector<QVariant>& values)
     }
     PackedRow row;
     const int columns = int(values.size());
-    RowWriter writer(row.m_data, columns, payload);
+    row.m_data.resize(RowWriter::sizeOf(columns, payload));
+    RowWriter writer(row.m_data.data(), columns, payload);
     for (int column = 0; column < columns; ++column) {
         const Kind kind = kindOf(values[column]);
         char* target = writer.begin(column, kind, payloadSize(kind, texts[column].size()));

@@ -10,6 +10,7 @@
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
+#include "ui/common/StandardIcons.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -108,7 +109,7 @@ TAddress1::TAddress1(Frame& frame, QWidget* parent)
     auto* pictureButton = new QToolButton;
     pictureButton->setObjectName(QStringLiteral("TPictureBtn"));
     pictureButton->setToolTip(QStringLiteral("Click to Add Picture"));
-    pictureButton->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    pictureButton->setIcon(standardIcon(QStyle::SP_DirHomeIcon));
     connect(pictureButton, &QToolButton::clicked, this, &TAddress1::TPictureBtnClick);
     addToolButton(pictureButton);
     field(QStringLiteral("DBEdit1"))->installEventFilter(this);

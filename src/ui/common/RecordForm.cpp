@@ -14,6 +14,7 @@
 #include "ui/common/DoubleClick.h"
 #include "ui/common/MemoKeys.h"
 #include "ui/common/NamedControl.h"
+#include "ui/common/StandardIcons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -137,7 +138,7 @@ void RecordWindow::buildToolbar(QVBoxLayout* layout)
         const QString keyName = keys.toString(QKeySequence::NativeText);
         auto* button =
             namedControl<QToolButton>(name, keys.isEmpty() ? hint : hint + QStringLiteral(" (%1)").arg(keyName));
-        button->setIcon(style()->standardIcon(icon));
+        button->setIcon(standardIcon(icon));
         connect(button, &QToolButton::clicked, this, slot);
         bar->addWidget(button);
         if (!keys.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "ui/common/Frame.h"
 #include "ui/common/NamedControl.h"
 #include "ui/common/Prompts.h"
+#include "ui/common/StandardIcons.h"
 #include "ui/common/WindowPlace.h"
 
 #include <QCloseEvent>
@@ -101,7 +102,7 @@ TMDIChild9::TMDIChild9(Frame& frame, QWidget* parent)
 
     const auto button = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
         auto* made = namedControl<QToolButton>(name, hint);
-        made->setIcon(style()->standardIcon(icon));
+        made->setIcon(standardIcon(icon));
         return made;
     };
     QToolButton* back = button("BackBtn", QStyle::SP_ArrowBack, QStringLiteral("Go Back One Page"));
@@ -109,7 +110,7 @@ TMDIChild9::TMDIChild9(Frame& frame, QWidget* parent)
     QToolButton* home = button("HomeBtn", QStyle::SP_DirHomeIcon, QStringLiteral("Go to Home Page"));
     m_find->setObjectName(QStringLiteral("FindBtn"));
     m_find->setToolTip(QStringLiteral("Search the Internet"));
-    m_find->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_find->setIcon(standardIcon(QStyle::SP_FileDialogContentsView));
     connect(back, &QToolButton::clicked, this, &TMDIChild9::BackBtnClick);
     connect(forward, &QToolButton::clicked, this, &TMDIChild9::ForwardBtnClick);
     connect(home, &QToolButton::clicked, this, &TMDIChild9::HomeBtnClick);
