@@ -1,8 +1,8 @@
 // bench_exchange FOLDER: exports every address of the large database to one vCard file and imports that file
 // into an empty database, against the raw limit: the same rows read straight through the SQLite API and
 // inserted into an empty database in one transaction. The formats' own work counts on our side. It also prints how
-// much the process grew while importing the vCard file, the same file's addresses as CSV, and every schedule entry
-// exported to one iCalendar file and imported into one schedule.
+// much the process grew while exporting and importing the vCard file, the same addresses as CSV, and every schedule
+// entry exported to one iCalendar file and imported into one schedule: each streams, so none may grow with the file.
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -50,7 +51,7 @@ QString emptyDatabase(const QString& folder)
 
 // How much the process grew while WORK ran. Memory an earlier run freed but the allocator kept is given back
 // first, so that it cannot hide this run's growth.
-double importPeakMegabytes(const std::function<void()>& work)
+double peakMegabytes(const std::function<void()>& work)
 {
     malloc_trim(0);
     return bench::peakMegabytesOf(work);
@@ -127,26 +128,35 @@ int main(int argc, char* argv[])
     int exported = 0;
     int imported = 0;
     int copied = 0;
-    double importPeak = 0; // megabytes the process grew by while importing, the most of all runs
+    double exportPeak = 0; // megabytes the process grew by while exporting, the most of all runs
+    double importPeak = 0; // the same while importing
     QString failure;
-    // A CSV import reads and stores a row at a time: its peak must not grow with the file.
+    // A CSV export writes a row at a time and its import reads and stores one: neither peak may grow with the file.
     const QString csv = work.filePath(QStringLiteral("all.csv"));
-    failure += AddressExchange::exportCsv(source, {}, csv).error;
+    double csvExportMilliseconds = 0;
+    const double csvExportPeak = peakMegabytes([&] {
+        csvExportMilliseconds =
+            bench::millisecondsOf([&] { failure += AddressExchange::exportCsv(source, {}, csv).error; });
+    });
     const QString csvTarget = emptyDatabase(work.filePath(QStringLiteral("csv")));
     int csvImported = 0;
-    const double csvPeak = importPeakMegabytes([&] {
-        const ExchangeReport report = AddressExchange::importCsv(csvTarget, kBook, csv);
-        csvImported = report.written;
-        failure += report.error;
+    double csvImportMilliseconds = 0;
+    const double csvPeak = peakMegabytes([&] {
+        csvImportMilliseconds = bench::millisecondsOf([&] {
+            const ExchangeReport report = AddressExchange::importCsv(csvTarget, kBook, csv);
+            csvImported = report.written;
+            failure += report.error;
+        });
     });
-    // An iCalendar import, like the others, must not hold the whole file or all its events at once.
+    // An iCalendar export and import, like the others, must not hold the whole file or all its events at once.
     const QString ics = work.filePath(QStringLiteral("all.ics"));
-    const ExchangeReport icsExport = ScheduleExchange::exportIcs(source, {}, ics);
+    ExchangeReport icsExport;
+    const double icsExportPeak = peakMegabytes([&] { icsExport = ScheduleExchange::exportIcs(source, {}, ics); });
     failure += icsExport.error;
     const QString icsTarget = emptyDatabase(work.filePath(QStringLiteral("ics")));
     int icsImported = 0;
     double icsMilliseconds = 0;
-    const double icsPeak = importPeakMegabytes([&] {
+    const double icsPeak = peakMegabytes([&] {
         icsMilliseconds = bench::millisecondsOf([&] {
             const ExchangeReport report = ScheduleExchange::importIcs(icsTarget, kBook, ics);
             icsImported = report.written;
@@ -158,17 +168,21 @@ int main(int argc, char* argv[])
         // A new folder each run: the organiser keeps its connections open, so a file is never made twice.
         const QString target = emptyDatabase(work.filePath(QStringLiteral("ours-%1").arg(run)));
         ExchangeReport report;
-        exports.push_back(bench::millisecondsOf(
-            [&] { report = AddressExchange::exportVCard(source, {}, file, VCardMapping::Version::V30); }));
+        // The peaks are taken outside the timings, so that reading them costs the work nothing.
+        double milliseconds = 0;
+        const double written = peakMegabytes([&] {
+            milliseconds = bench::millisecondsOf(
+                [&] { report = AddressExchange::exportVCard(source, {}, file, VCardMapping::Version::V30); });
+        });
+        exports.push_back(milliseconds);
+        exportPeak = std::max(exportPeak, written);
         exported = report.written;
         failure += report.error;
-        // The peak is taken outside the timing, so that reading it costs the import nothing.
-        double milliseconds = 0;
-        const double peak = importPeakMegabytes([&] {
+        const double read = peakMegabytes([&] {
             milliseconds = bench::millisecondsOf([&] { report = AddressExchange::importVCard(target, kBook, file); });
         });
         imports.push_back(milliseconds);
-        importPeak = std::max(importPeak, peak);
+        importPeak = std::max(importPeak, read);
         imported = report.written;
         failure += report.error;
         ours.push_back(exports.back() + imports.back());
@@ -192,10 +206,19 @@ int main(int argc, char* argv[])
     out << "addresses " << copied << "\n";
     out << "vCard export median " << QString::number(exports[exports.size() / 2], 'f', 1) << " ms\n";
     out << "vCard import median " << QString::number(imports[imports.size() / 2], 'f', 1) << " ms\n";
+    out << "vCard file " << QString::number(double(QFileInfo(file).size()) / (1024 * 1024), 'f', 0) << " MB\n";
+    out << "vCard export peak memory " << QString::number(exportPeak, 'f', 0) << " MB\n";
     out << "vCard import peak memory " << QString::number(importPeak, 'f', 0) << " MB\n";
+    out << "CSV file " << QString::number(double(QFileInfo(csv).size()) / (1024 * 1024), 'f', 0) << " MB, export "
+        << QString::number(csvExportMilliseconds, 'f', 1) << " ms, import "
+        << QString::number(csvImportMilliseconds, 'f', 1) << " ms\n";
+    out << "CSV export peak memory " << QString::number(csvExportPeak, 'f', 0) << " MB\n";
     out << "CSV import peak memory " << QString::number(csvPeak, 'f', 0) << " MB\n";
     out << "iCalendar events " << icsImported << ", import " << QString::number(icsMilliseconds, 'f', 1) << " ms\n";
+    out << "iCalendar export peak memory " << QString::number(icsExportPeak, 'f', 0) << " MB\n";
     out << "iCalendar import peak memory " << QString::number(icsPeak, 'f', 0) << " MB\n";
+    out << "process peak memory, all runs with their connections open "
+        << QString::number(double(bench::statusKilobytes("VmHWM:")) / 1024.0, 'f', 0) << " MB\n";
     out << "export and import median " << QString::number(oursMedian, 'f', 1) << " ms\n";
     out << "raw read and insert median " << QString::number(rawMedian, 'f', 1) << " ms\n";
     out << "ratio " << QString::number(oursMedian / rawMedian, 'f', 2) << "\n";

@@ -13,8 +13,6 @@ namespace AddressExchange {
 
 namespace {
 
-constexpr qsizetype kFlushBytes = 1024 * 1024;
-
 // Opens the table and finds the book; an empty BOOK means every book. False with the report's error set.
 bool openBook(AddressTable& table, QString& book, ExchangeReport& report, bool required)
 {
@@ -69,7 +67,7 @@ QByteArray pictureOf(const AddressValues& values, QByteArray& kind, QStringList&
     return bytes;
 }
 
-// Writes what each address gives, through a buffer, to PATH.
+// Writes what each address gives to PATH a block at a time, as the addresses are read.
 ExchangeReport exportAll(const QString& connectionText, QString book, const QString& path, const QByteArray& header,
                          const std::function<QByteArray(const AddressValues&, ExchangeReport&)>& render,
                          const ExchangeFile::Progress& progress)
@@ -80,20 +78,16 @@ ExchangeReport exportAll(const QString& connectionText, QString book, const QStr
         return report;
     }
     report.error = ExchangeFile::writeWhole(path, [&](const ExchangeFile::Sink& sink) {
-        QByteArray buffer = header;
-        bool written = true;
+        ExchangeFile::BlockWriter writer(sink);
+        bool written = writer.write(header);
         bool cancelled = false;
         const bool read = table.forEach(book, [&](const AddressValues& values) {
             cancelled = progress && !progress(-1);
             if (cancelled) {
                 return false;
             }
-            buffer += render(values, report);
+            written = writer.write(render(values, report));
             ++report.written;
-            if (buffer.size() >= kFlushBytes) {
-                written = sink(buffer);
-                buffer.clear();
-            }
             return written;
         });
         if (cancelled) {
@@ -102,7 +96,7 @@ ExchangeReport exportAll(const QString& connectionText, QString book, const QStr
         if (!read) {
             return table.error();
         }
-        return written && sink(buffer) ? QString() : QStringLiteral("The file %1 cannot be written.").arg(path);
+        return written && writer.finish() ? QString() : QStringLiteral("The file %1 cannot be written.").arg(path);
     });
     if (!report.ok()) {
         report.written = 0;
@@ -225,9 +219,9 @@ namespace {
 // Each card is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
 // one transaction is taken back when a later part of the file cannot be read.
 ExchangeReport readVCard(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
-                         const ExchangeFile::Progress& progress)
+                         const ExchangeFile::Progress& progress, qint64 blockBytes)
 {
-    ExchangeFile::TextFile file;
+    ExchangeFile::TextFile file(blockBytes);
     file.watch(progress, 2);
     const QString error = file.open(path);
     if (!error.isEmpty()) {
@@ -272,9 +266,9 @@ ExchangeReport readVCard(const QString& connectionText, const QString& book, con
 // Each row is mapped and stored as soon as it is read, so that memory stays small whatever the file's size; the
 // one transaction is taken back when a later part of the file cannot be read.
 ExchangeReport readCsv(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
-                       const QStringList& chosenColumns, const ExchangeFile::Progress& progress)
+                       const QStringList& chosenColumns, const ExchangeFile::Progress& progress, qint64 blockBytes)
 {
-    ExchangeFile::TextFile file;
+    ExchangeFile::TextFile file(blockBytes);
     file.watch(progress, 2);
     QString error = file.open(path);
     if (!error.isEmpty()) {
@@ -316,17 +310,17 @@ ExchangeReport readCsv(const QString& connectionText, const QString& book, const
 } // namespace
 
 ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
-                           Duplicates duplicates, const ExchangeFile::Progress& progress)
+                           Duplicates duplicates, const ExchangeFile::Progress& progress, qint64 blockBytes)
 {
-    return ExchangeReport::withinMemory(path,
-                                        [&] { return readVCard(connectionText, book, path, duplicates, progress); });
+    return ExchangeReport::withinMemory(
+        path, [&] { return readVCard(connectionText, book, path, duplicates, progress, blockBytes); });
 }
 
 ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path, Duplicates duplicates,
-                         const QStringList& chosenColumns, const ExchangeFile::Progress& progress)
+                         const QStringList& chosenColumns, const ExchangeFile::Progress& progress, qint64 blockBytes)
 {
     return ExchangeReport::withinMemory(
-        path, [&] { return readCsv(connectionText, book, path, duplicates, chosenColumns, progress); });
+        path, [&] { return readCsv(connectionText, book, path, duplicates, chosenColumns, progress, blockBytes); });
 }
 
 // Only the rows shown are kept, so that choosing a large file costs no more memory than importing it.

@@ -23,14 +23,15 @@ ExchangeReport exportCsv(const QString& connectionText, const QString& book, con
 // What an import does with a card or row whose address the book already holds (see KnownAddresses).
 enum class Duplicates { Add, Skip };
 
-// Adds the cards or rows of PATH to BOOK, which must exist, reading, mapping and storing a card or row at a time.
-// Skipped duplicates are named in the report's "already" lines.
+// Adds the cards or rows of PATH to BOOK, which must exist, reading, mapping and storing a card or row at a time,
+// with BLOCKBYTES of the file read at a time. Skipped duplicates are named in the report's "already" lines.
 ExchangeReport importVCard(const QString& connectionText, const QString& book, const QString& path,
-                           Duplicates duplicates = Duplicates::Add, const ExchangeFile::Progress& progress = {});
+                           Duplicates duplicates = Duplicates::Add, const ExchangeFile::Progress& progress = {},
+                           qint64 blockBytes = ExchangeFile::kBlockBytes);
 // COLUMNS, when given, overrides the mapping found from the header row (one entry per header).
 ExchangeReport importCsv(const QString& connectionText, const QString& book, const QString& path,
                          Duplicates duplicates = Duplicates::Add, const QStringList& columns = {},
-                         const ExchangeFile::Progress& progress = {});
+                         const ExchangeFile::Progress& progress = {}, qint64 blockBytes = ExchangeFile::kBlockBytes);
 
 // The first rows of a CSV file and how its headers would be mapped, shown before an import.
 struct CsvPreview

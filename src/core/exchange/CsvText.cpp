@@ -6,9 +6,20 @@ namespace CsvText {
 
 namespace {
 
+// Where the first line of TEXT ends; -1 when the text read so far holds no line end.
+qsizetype firstLineEnd(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'\r' || text[at] == u'\n') {
+            return at;
+        }
+    }
+    return -1;
+}
+
 QChar separatorOf(const QString& text)
 {
-    const QStringView first = QStringView(text).left(text.indexOf(u'\n'));
+    const QStringView first = QStringView(text).left(firstLineEnd(text));
     return !first.contains(u',') && first.contains(u';') ? QChar(u';') : QChar(u',');
 }
 
@@ -67,7 +78,7 @@ bool Reader::fail(const QString& why)
 bool Reader::next(Record& record)
 {
     if (m_separator.isNull()) {
-        while (!m_text.contains(u'\n') && fill()) {
+        while (firstLineEnd(m_text) < 0 && m_text.size() <= kMaxRecordChars && fill()) {
         }
         m_separator = separatorOf(m_text);
     }
@@ -80,10 +91,19 @@ bool Reader::next(Record& record)
         record = Record{{}, m_line};
         m_short = false;
         const bool read = readRecord(record.fields);
-        if (m_short) { // read it again once the next piece is there
+        if (m_error.isEmpty() && m_at - begins > kMaxRecordChars) {
+            return fail(QStringLiteral("Line %1 holds a record longer than %2 million characters.")
+                            .arg(line)
+                            .arg(kMaxRecordChars / (1024 * 1024)));
+        }
+        if (m_short) { // read it again once more of the text is there
+            const qsizetype held = m_at - begins;
             m_at = begins;
             m_line = line;
-            fill();
+            // The text held at least doubles first, so that a record of many pieces is read again a few times, not
+            // once per piece.
+            while (fill() && m_text.size() - m_at < 2 * held) {
+            }
             continue;
         }
         if (read && !isBlank(record)) {

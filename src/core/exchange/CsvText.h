@@ -23,11 +23,13 @@ struct Table
     QString error; // empty when the whole text was read
 };
 
-// Fields longer than this make the file unreadable.
+// Fields longer than this make the file unreadable, and so do records longer than the other limit, so that a
+// reader holds no more than one record of the text.
 constexpr qsizetype kMaxFieldChars = 10 * 1024 * 1024;
+constexpr qsizetype kMaxRecordChars = 2 * kMaxFieldChars;
 
 // Reads records one at a time from text handed over in pieces, so that a large file is never held whole. The
-// separator is ";" when the first line holds ";" but no ","; blank lines are left out.
+// separator is ";" when the first line (up to its CR or LF) holds ";" but no ","; blank lines are left out.
 class Reader
 {
 public:

@@ -35,9 +35,6 @@ qsizetype binaryOffset(const QByteArray& bytes)
 
 namespace {
 
-// How much of a file is read at a time when it is read in pieces.
-constexpr qint64 kBlockBytes = 1024 * 1024;
-
 QString tooLarge(const QString& path, const QString& size, qint64 maxBytes)
 {
     return QStringLiteral("The file %1 is %2 MB; files larger than %3 MB are not imported.")
@@ -82,6 +79,11 @@ QString importCancelled(const QString& path)
 QString exportCancelled(const QString& path)
 {
     return QStringLiteral("The export to %1 was cancelled: the file was not written.").arg(path);
+}
+
+TextFile::TextFile(qint64 blockBytes)
+    : m_blockBytes(blockBytes)
+{
 }
 
 void TextFile::watch(const Progress& progress, int passes)
@@ -146,7 +148,7 @@ void TextFile::restart()
 // one that was large from the start. Empty with m_error set when reading fails or goes past the limit.
 QByteArray TextFile::readBlock()
 {
-    const QByteArray block = m_file.read(kBlockBytes);
+    const QByteArray block = m_file.read(m_blockBytes);
     m_read += block.size();
     if (!tell(block.size())) {
         return {};
@@ -225,6 +227,35 @@ QString writeWhole(const QString& path, const std::function<QString(const Sink&)
         return QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString());
     }
     return {};
+}
+
+BlockWriter::BlockWriter(const Sink& sink, qsizetype blockBytes)
+    : m_sink(sink)
+    , m_blockBytes(blockBytes)
+{
+    m_buffer.reserve(blockBytes);
+}
+
+bool BlockWriter::write(const QByteArray& bytes)
+{
+    if (!m_written) {
+        return false;
+    }
+    m_buffer += bytes;
+    if (m_buffer.size() >= m_blockBytes) {
+        m_written = m_sink(m_buffer);
+        m_buffer.resize(0); // keeps its room for the next block
+    }
+    return m_written;
+}
+
+bool BlockWriter::finish()
+{
+    if (m_written && !m_buffer.isEmpty()) {
+        m_written = m_sink(m_buffer);
+        m_buffer.clear();
+    }
+    return m_written;
 }
 
 } // namespace ExchangeFile

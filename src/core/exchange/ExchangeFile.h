@@ -12,6 +12,8 @@ namespace ExchangeFile {
 
 // Files larger than this are refused before they are read, and reading stops when a file grows past it.
 constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
+// How much of a file is read, or gathered before it is written, at a time: what an import or export holds of it.
+constexpr qint64 kBlockBytes = 1024 * 1024;
 
 // Told how far an import or export has come, in thousandths, or -1 when that is not known; returns false to stop
 // it. Called on the thread the work runs on.
@@ -28,6 +30,9 @@ QString exportCancelled(const QString& path);
 class TextFile
 {
 public:
+    // BLOCKBYTES is how much of the file is read at a time.
+    explicit TextFile(qint64 blockBytes = kBlockBytes);
+
     // Has every block read from now on told to PROGRESS, as a share of the file read PASSES times (open() reads it
     // once); when it answers false, reading stops and error() says the import was cancelled.
     void watch(const Progress& progress, int passes);
@@ -54,6 +59,7 @@ private:
     QByteArray nextBlock();
 
     QFile m_file;
+    qint64 m_blockBytes;
     QStringDecoder::Encoding m_encoding = QStringDecoder::Utf8;
     bool m_cp1252 = false; // not UTF-8
     qint64 m_start = 0;    // where the text begins, after its byte-order mark
@@ -72,6 +78,24 @@ private:
 // was written. FILL returns an error text to give up. Returns an error text, empty on success.
 using Sink = std::function<bool(const QByteArray&)>;
 QString writeWhole(const QString& path, const std::function<QString(const Sink&)>& fill);
+
+// Gathers what an export writes and hands it to a sink a block at a time, so that the export holds one block of the
+// file whatever its size, and the file is written in few large pieces.
+class BlockWriter
+{
+public:
+    explicit BlockWriter(const Sink& sink, qsizetype blockBytes = kBlockBytes);
+    // False once the sink failed; what follows is then dropped.
+    bool write(const QByteArray& bytes);
+    // Hands over what is gathered; false when the sink failed, now or before.
+    bool finish();
+
+private:
+    const Sink& m_sink;
+    qsizetype m_blockBytes;
+    QByteArray m_buffer;
+    bool m_written = true;
+};
 
 // The first bytes of a text that holds a NUL byte or other control characters text files never hold;
 // -1 when there is none. Such a file is binary, not an exchange file.

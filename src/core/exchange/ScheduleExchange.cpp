@@ -440,10 +440,13 @@ ExchangeReport exportIcs(const QString& connectionText, const QString& scheduleN
     }
     ExchangeReport report;
     report.error = ExchangeFile::writeWhole(path, [&](const ExchangeFile::Sink& sink) {
-        QByteArray out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Varnadesk//Varnadesk//EN\r\n";
+        // Each event is written as it is made, so that the export holds one block of the file whatever its size.
+        ExchangeFile::BlockWriter writer(sink);
+        QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Varnadesk//Varnadesk//EN\r\n";
         if (!schedule.isEmpty()) {
-            out += "X-WR-CALNAME:" + schedule.toUtf8().replace('\n', ' ').replace('\r', ' ') + "\r\n";
+            head += "X-WR-CALNAME:" + schedule.toUtf8().replace('\n', ' ').replace('\r', ' ') + "\r\n";
         }
+        bool written = writer.write(head);
         SqlStatement rows(
             *db, QStringLiteral("SELECT ID, ScheduleName, ScheduleDate, ScheduleBeginTime, ScheduleEndTime, "
                                 "ScheduleEvent, EventBkStrClr, EventTextClr, EventFont, EventFSize, EventFBold, "
@@ -453,7 +456,7 @@ ExchangeReport exportIcs(const QString& connectionText, const QString& scheduleN
         if (!schedule.isEmpty()) {
             rows.bind(1, schedule);
         }
-        while (rows.nextRow()) {
+        while (written && rows.nextRow()) {
             if (progress && !progress(-1)) {
                 return ExchangeFile::exportCancelled(path);
             }
@@ -465,15 +468,15 @@ ExchangeReport exportIcs(const QString& connectionText, const QString& scheduleN
             }
             const Component event(eventOf(entry, db->path()));
             char* text = icalcomponent_as_ical_string_r(event.get());
-            out += text;
+            written = writer.write(QByteArray::fromRawData(text, qsizetype(qstrlen(text))));
             free(text);
             ++report.written;
         }
-        out += "END:VCALENDAR\r\n";
         if (!rows.error().isEmpty()) {
             return rows.error();
         }
-        return sink(out) ? QString() : QStringLiteral("The file %1 cannot be written.").arg(path);
+        written = written && writer.write("END:VCALENDAR\r\n") && writer.finish();
+        return written ? QString() : QStringLiteral("The file %1 cannot be written.").arg(path);
     });
     if (!report.ok()) {
         report.written = 0;
@@ -486,9 +489,9 @@ namespace {
 // The file is read twice, a piece at a time: first for its structure and what each calendar says about itself, then
 // for its events, each parsed, placed and stored on its own, so that memory stays small whatever the file's size.
 ExchangeReport readIcs(const QString& connectionText, const QString& scheduleName, const QString& path,
-                       const ExchangeFile::Progress& progress)
+                       const ExchangeFile::Progress& progress, qint64 blockBytes)
 {
-    ExchangeFile::TextFile file;
+    ExchangeFile::TextFile file(blockBytes);
     file.watch(progress, 3); // once to open it, once for its structure, once for its events
     QString error = file.open(path);
     const auto db = error.isEmpty() ? openDatabase(connectionText, error) : nullptr;
@@ -539,9 +542,10 @@ ExchangeReport readIcs(const QString& connectionText, const QString& scheduleNam
 } // namespace
 
 ExchangeReport importIcs(const QString& connectionText, const QString& scheduleName, const QString& path,
-                         const ExchangeFile::Progress& progress)
+                         const ExchangeFile::Progress& progress, qint64 blockBytes)
 {
-    return ExchangeReport::withinMemory(path, [&] { return readIcs(connectionText, scheduleName, path, progress); });
+    return ExchangeReport::withinMemory(
+        path, [&] { return readIcs(connectionText, scheduleName, path, progress, blockBytes); });
 }
 
 } // namespace ScheduleExchange

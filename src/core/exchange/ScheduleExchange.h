@@ -16,8 +16,8 @@ namespace ScheduleExchange {
 ExchangeReport exportIcs(const QString& connectionText, const QString& schedule, const QString& path,
                          const ExchangeFile::Progress& progress = {});
 
-// Adds the events of PATH to SCHEDULE, which must exist.
+// Adds the events of PATH to SCHEDULE, which must exist, reading BLOCKBYTES of the file at a time.
 ExchangeReport importIcs(const QString& connectionText, const QString& schedule, const QString& path,
-                         const ExchangeFile::Progress& progress = {});
+                         const ExchangeFile::Progress& progress = {}, qint64 blockBytes = ExchangeFile::kBlockBytes);
 
 } // namespace ScheduleExchange

@@ -231,6 +231,18 @@ bool VCardReader::failTooLong(int line)
     return fail(line, QStringLiteral("is longer than %1 MB.").arg(kMaxLineBytes / (1024 * 1024)));
 }
 
+// True when CARD, of BYTES so far, is still within the limits; false with error() set otherwise.
+bool VCardReader::withinCardLimits(const VCard& card, qsizetype bytes)
+{
+    if (bytes > kMaxCardBytes) {
+        return fail(card.line, QStringLiteral("begins a card longer than %1 MB.").arg(kMaxCardBytes / (1024 * 1024)));
+    }
+    if (card.properties.size() > kMaxCardLines) {
+        return fail(card.line, QStringLiteral("begins a card of more than %1 lines.").arg(kMaxCardLines));
+    }
+    return true;
+}
+
 bool VCardReader::parseLine(QByteArrayView logical, int line, VCardProperty& property)
 {
     property.line = line;
@@ -354,6 +366,7 @@ bool VCardReader::readEach(const TextLines::Source& source, const std::function<
     QByteArray joined;
     QByteArrayView logical;
     int line = 0;
+    qsizetype cardBytes = 0;
     while (nextLogical(lines, logical, joined, line)) {
         if (logical.trimmed().isEmpty()) {
             continue;
@@ -368,6 +381,10 @@ bool VCardReader::readEach(const TextLines::Source& source, const std::function<
         if (!addProperty(card, std::move(property), depth)) {
             return false;
         }
+        cardBytes += logical.size();
+        if (depth > 0 && !withinCardLimits(card, cardBytes)) {
+            return false;
+        }
         if (depth == 0 && card.line > 0) { // the card just ended
             any = true;
             if (!take(card)) {
@@ -377,6 +394,7 @@ bool VCardReader::readEach(const TextLines::Source& source, const std::function<
             card.line = 0;
             card.properties.clear(); // keeps its room for the next card
         }
+        cardBytes = depth == 0 ? 0 : cardBytes;
     }
     if (!m_error.isEmpty()) {
         return false;

@@ -46,12 +46,14 @@ struct VCard
 
 // Reads the cards of a .vcf file: versions 2.1, 3.0 and 4.0, folded lines, quoted-printable values with
 // soft line breaks, CHARSET, BASE64 and "b" encodings, groups, escapes. Strict about structure: a line that
-// is not a property, a line outside a card, a card without its end, or a line longer than the limit makes
-// the whole file unreadable.
+// is not a property, a line outside a card, a card without its end, or a line or card larger than its limit makes
+// the whole file unreadable. The card limits keep what a reader holds at one card, whatever the file.
 class VCardReader
 {
 public:
     static constexpr qsizetype kMaxLineBytes = 10 * 1024 * 1024;
+    static constexpr qsizetype kMaxCardBytes = 2 * kMaxLineBytes;
+    static constexpr size_t kMaxCardLines = 10000;
 
     // The cards of BYTES; on failure none, with error() telling which line is wrong and why.
     std::vector<VCard> read(const QByteArray& bytes);
@@ -65,6 +67,7 @@ public:
 private:
     bool fail(int line, const QString& why);
     bool failTooLong(int line);
+    bool withinCardLimits(const VCard& card, qsizetype bytes);
     bool nextLogical(TextLines& lines, QByteArrayView& logical, QByteArray& joined, int& line);
     bool parseLine(QByteArrayView logical, int line, VCardProperty& property);
     bool addProperty(VCard& card, VCardProperty property, int& depth);

@@ -5,6 +5,7 @@
 #include "core/exchange/CsvText.h"
 #include "core/exchange/ExchangeFile.h"
 #include "core/state/Clock.h"
+#include "core/state/Cp1252.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,6 +37,17 @@ private:
                 QStringLiteral("SELECT group_concat(person, '|') FROM (SELECT FIRSTNAME || ' ' || LASTNAME || ' ' || "
                                "IFNULL(ADEMAIL1, '-') AS person FROM Addresses WHERE ADBOOKID = '%1' ORDER BY ID)")
                     .arg(book))
+            .toString();
+    }
+
+    // The addresses of the book as a user reads them, in the order stored: first and last name, city and comments,
+    // line breaks shown as "/".
+    QString storedRows() const
+    {
+        return m_folder
+            ->scalar(QStringLiteral("SELECT group_concat(person, ' # ') FROM (SELECT FIRSTNAME || '|' || LASTNAME || "
+                                    "'|' || IFNULL(CITY, '') || '|' || replace(IFNULL(COMMENTS, ''), char(10), '/') "
+                                    "AS person FROM Addresses WHERE ADBOOKID = 'Friends' ORDER BY ID)"))
             .toString();
     }
 
@@ -347,6 +359,10 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
         QTest::newRow("no name column") << QByteArray("Company,Phone\r\nACME,555\r\n") << "holds a first or last name";
         QTest::newRow("huge field") << "LASTNAME,COMMENTS\r\nLee,\"" + QByteArray(11 * 1024 * 1024, 'a') + "\"\r\n"
                                     << "Line 2 holds a field longer than 10 million";
+        // A record is read whole before it is stored: one of any length would be held whole.
+        QTest::newRow("huge record") << "LASTNAME,FIRSTNAME\r\nLee,Ann\r\n" +
+                                            QByteArray(QByteArray(1000, 'a') + ',').repeated(21 * 1024)
+                                     << "Line 3 holds a record longer than 20 million characters";
         QTest::newRow("empty") << QByteArray() << "holds no header row";
     }
 
@@ -510,6 +526,72 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
         QCOMPARE(table.records[2].fields, QStringList({"Ek", "Bo", "\""}));
         QCOMPARE(table.records[2].line, 5);
         QCOMPARE(table.records[4].fields, QStringList({"last", ""}));
+    }
+
+    // A file read in blocks of any size imports as one read whole, in each encoding: records, quoted fields with line
+    // breaks, CR LF pairs, doubled quotes and letters of several bytes cut anywhere by a block's end, the separator
+    // found on a first line that ends in CR alone, and a last record without its line end. A fault found after many
+    // blocks takes back every row stored before it, and the book keeps what it held.
+    void recordsCutAnywhereImportWhole_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("lineEnd");
+        QTest::addColumn<int>("blockBytes");
+        QTest::addColumn<bool>("broken");
+        for (const int size : {1, 2, 3, 5, 64, int(ExchangeFile::kBlockBytes)}) {
+            QTest::addRow("UTF-8, blocks of %d", size) << "UTF-8"
+                                                       << "\r\n"
+                                                       << size << false;
+            QTest::addRow("UTF-16, blocks of %d", size) << "UTF-16"
+                                                        << "\r\n"
+                                                        << size << false;
+            QTest::addRow("Windows-1252, blocks of %d", size) << "Windows-1252"
+                                                              << "\r\n"
+                                                              << size << false;
+            QTest::addRow("CR alone, blocks of %d", size) << "UTF-8"
+                                                          << "\r" << size << false;
+        }
+        for (const int size : {1, 7}) {
+            QTest::addRow("blocks of %d, unreadable end", size) << "UTF-8"
+                                                                << "\r\n"
+                                                                << size << true;
+        }
+    }
+
+    void recordsCutAnywhereImportWhole()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, lineEnd);
+        QFETCH(int, blockBytes);
+        QFETCH(bool, broken);
+        m_folder->addRow("Addresses", {{"ADBOOKID", "Friends"}, {"LASTNAME", "Held"}, {"FIRSTNAME", "Already"}});
+        const QString before = storedRows();
+        const QString rows = "Müller;Jörg;\"first, line\r\nsecond \"\"€\"\"\";Zürich" + lineEnd + "Lee;Ann;\"a\nb\";" +
+                             lineEnd + lineEnd + "Ek;Bo;plain;Köln";
+        QString text = "LASTNAME;FIRSTNAME;COMMENTS;CITY" + lineEnd + rows;
+        if (broken) {
+            text += QString(lineEnd + rows).repeated(20) + lineEnd + "Open;\"never closed";
+        }
+        QByteArray bytes = text.toUtf8();
+        if (encoding == "Windows-1252") {
+            bytes = cp1252::encode(text);
+        } else if (encoding == "UTF-16") {
+            QStringEncoder utf16(QStringEncoder::Utf16LE);
+            bytes = "\xFF\xFE" + QByteArray(utf16(text));
+        }
+        m_folder->writeFile("in.csv", bytes);
+        const ExchangeReport report =
+            AddressExchange::importCsv(connection(), "Friends", m_folder->filePath("in.csv"),
+                                       AddressExchange::Duplicates::Add, {}, {}, qint64(blockBytes));
+        if (broken) {
+            QVERIFY2(report.error.contains("Line 128 opens a quoted field that is never closed"),
+                     qPrintable(report.error));
+            QCOMPARE(storedRows(), before);
+            return;
+        }
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(storedRows(),
+                 before + " # Jörg|Müller|Zürich|first, line/second \"€\" # Ann|Lee||a/b # Bo|Ek|Köln|plain");
     }
 
     // A file of many blocks is read a piece at a time in each encoding: characters and line ends cut by a block's

@@ -295,6 +295,50 @@ print('{}')
                  QStringList({"20120305 9:00 Am-9:15 Am Pad", "20120306 9:00 Am-9:15 Am Folded summary"}));
     }
 
+    // A file read in blocks of any size imports as one read whole: events, CR LF pairs, folds and letters of two to
+    // four bytes cut anywhere by a block's end, and a last line without its line end. A fault found after many blocks
+    // takes back every entry stored before it, and the schedule keeps what it held.
+    void eventsCutAnywhereImportWhole_data()
+    {
+        QTest::addColumn<int>("blockBytes");
+        QTest::addColumn<bool>("broken");
+        for (const int size : {1, 2, 3, 7, 64, int(ExchangeFile::kBlockBytes)}) {
+            QTest::addRow("blocks of %d", size) << size << false;
+        }
+        for (const int size : {1, 7}) {
+            QTest::addRow("blocks of %d, unreadable end", size) << size << true;
+        }
+    }
+
+    void eventsCutAnywhereImportWhole()
+    {
+        QFETCH(int, blockBytes);
+        QFETCH(bool, broken);
+        addEntries();
+        const QStringList before = entries("Work");
+        const QByteArray events = "BEGIN:VEVENT\r\nDTSTART:20120307T090000\r\nDTEND:20120307T093000\r\n"
+                                  "SUMMARY:Grüße 😀 an Jö\r\n rg €\r\nEND:VEVENT\n"
+                                  "BEGIN:VEVENT\rDTSTART:20120308T140000\rSUMMARY:Zweites\rEND:VEVENT\r\n";
+        QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events;
+        if (broken) {
+            file += events.repeated(20) + "BEGIN:VEVENT\r\nDTSTART:20120309T100000\r\nthis is no property\r\n"
+                                          "END:VEVENT\r\n";
+        }
+        file += "END:VCALENDAR";
+        m_folder->writeFile("in.ics", file);
+        const ExchangeReport report =
+            ScheduleExchange::importIcs(connection(), "Work", m_folder->filePath("in.ics"), {}, qint64(blockBytes));
+        if (broken) {
+            QVERIFY2(report.error.contains("could not find a property name"), qPrintable(report.error));
+            QCOMPARE(entries("Work"), before);
+            return;
+        }
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        const QStringList expected =
+            before + QStringList{"20120307 9:00 Am-9:30 Am Grüße 😀 an Jörg €", "20120308 2:00 Pm-2:15 Pm Zweites"};
+        QCOMPARE(entries("Work"), expected);
+    }
+
     // Each event is read on its own, yet finds the time zone its calendar defines, before or after the event; two
     // calendars may give one zone name different offsets. An event that cannot be placed leaves the others alone.
     void eventsFindTheirCalendarsTimeZones()

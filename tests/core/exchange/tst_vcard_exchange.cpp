@@ -65,6 +65,20 @@ private:
 
     int addresses() const { return m_folder->count("Addresses"); }
 
+    // The addresses of BOOK as a user reads them, in the order stored: first and last name, e-mail, city, phone and
+    // comments, line breaks shown as "/".
+    QString storedAddresses(const QString& book = QStringLiteral("Friends")) const
+    {
+        return m_folder
+            ->scalar(QStringLiteral("SELECT group_concat(person, ' # ') FROM (SELECT FIRSTNAME || '|' || LASTNAME || "
+                                    "'|' || IFNULL(ADEMAIL1, '') || '|' || IFNULL(CITY, '') || '|' || "
+                                    "IFNULL(CAST(HOMEPHONE AS INTEGER), '') || '|' || "
+                                    "replace(IFNULL(COMMENTS, ''), char(10), '/') AS person FROM Addresses "
+                                    "WHERE ADBOOKID = '%1' ORDER BY ID)")
+                         .arg(book))
+            .toString();
+    }
+
 private slots:
     void init()
     {
@@ -502,6 +516,14 @@ print(json.dumps({}))
         QTest::newRow("50 MB photo") << good + "BEGIN:VCARD\r\nN:Big;Photo\r\nPHOTO;ENCODING=b;TYPE=JPEG:" + photo +
                                             "\r\nEND:VCARD\r\n"
                                      << "Line 7 is longer than 10 MB";
+        // A card is read whole before it is stored: one of any size would be held whole.
+        QTest::newRow("card of too many lines")
+            << good + "BEGIN:VCARD\r\nN:Many;Lines\r\n" + QByteArray("X-LINE:x\r\n").repeated(10000) + "END:VCARD\r\n"
+            << "Line 5 begins a card of more than 10000 lines";
+        QTest::newRow("card too long")
+            << good + "BEGIN:VCARD\r\nN:Long;Card\r\n" +
+                   QByteArray("NOTE:" + QByteArray(6 * 1024 * 1024, 'a') + "\r\n").repeated(4) + "END:VCARD\r\n"
+            << "Line 5 begins a card longer than 20 MB";
         QTest::newRow("calendar") << QByteArray("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n") << "this is not a vCard file";
         QTest::newRow("empty") << QByteArray() << "holds no card";
         // Cards read and stored before the fault, a picture among them, are taken back with the rest.
@@ -569,6 +591,49 @@ print(json.dumps({}))
         QCOMPARE(report.written, 2);
         QCOMPARE(stored("COMMENTS", "LASTNAME = 'Folded'").toString(), "first summary");
         QCOMPARE(stored("FIRSTNAME", "LASTNAME = 'Folded'").toString(), "Bo");
+    }
+
+    // A file read in blocks of any size imports as one read whole: cards, CR LF pairs, folds, 2.1 soft line breaks
+    // and letters of two to four bytes cut anywhere by a block's end, and a last line without its line end. A fault
+    // found after many blocks takes back every card stored before it, and the book keeps what it held.
+    void cardsCutAnywhereImportWhole_data()
+    {
+        QTest::addColumn<int>("blockBytes");
+        QTest::addColumn<bool>("broken");
+        for (const int size : {1, 2, 3, 5, 7, 64, int(ExchangeFile::kBlockBytes)}) {
+            QTest::addRow("blocks of %d", size) << size << false;
+        }
+        for (const int size : {1, 7}) {
+            QTest::addRow("blocks of %d, unreadable end", size) << size << true;
+        }
+    }
+
+    void cardsCutAnywhereImportWhole()
+    {
+        QFETCH(int, blockBytes);
+        QFETCH(bool, broken);
+        m_folder->addRow("Addresses", {{"ADBOOKID", "Friends"}, {"LASTNAME", "Held"}, {"FIRSTNAME", "Already"}});
+        const QString before = storedAddresses();
+        QByteArray file = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Jörg;;;\r\nEMAIL:joerg@example.com\r\n"
+                          "ADR;TYPE=home:;;12 Main St;Zürich;;8001;CH\r\nTEL;TYPE=home:555-1234\r\n"
+                          "NOTE:first line\\nsecond 😀 li\r\n ne € end\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\nVERSION:2.1\nN:Lee;Ann\r"
+                          "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=C3=A9 so=\r\nft\r\nEND:VCARD";
+        if (broken) {
+            file = QByteArray(file + "\r\n").repeated(20) + "BEGIN:VCARD\r\nN:Open;Card\r\n";
+        }
+        m_folder->writeFile("in.vcf", file);
+        const ExchangeReport report =
+            AddressExchange::importVCard(connection(), "Friends", m_folder->filePath("in.vcf"),
+                                         AddressExchange::Duplicates::Add, {}, qint64(blockBytes));
+        if (broken) {
+            QVERIFY2(report.error.contains("Line 301 begins a card that has no END:VCARD"), qPrintable(report.error));
+            QCOMPARE(storedAddresses(), before);
+            return;
+        }
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(storedAddresses(), before + " # Jörg|Müller|joerg@example.com|Zürich|5551234|first line/second 😀 "
+                                             "line € end # Ann|Lee||||café soft");
     }
 
     // A card with nothing to name the address by is skipped and reported; the others are written.
