@@ -21,11 +21,11 @@ constexpr int kRuns = 5;
 
 // The tables the trees read at the start, with the columns and order each builder asks for.
 const char* const kTreeQueries[] = {
-    "SELECT ID, AddrBookName, AddrBookDesc, AddrBookIcon, DateCreated, DateUpdated FROM AddrBook "
+    "SELECT ID, AddrBookName, AddrBookDesc, AddrBookIcon, DateUpdated FROM AddrBook "
     "ORDER BY AddrBookName COLLATE NOCASE ",
-    "SELECT ID, ScheduleName, ScheduleDesc, ScheduleIcon, DateCreated, DateUpdated FROM Schedule "
+    "SELECT ID, ScheduleName, ScheduleDesc, ScheduleIcon, DateUpdated FROM Schedule "
     "ORDER BY ScheduleName COLLATE NOCASE ",
-    "SELECT ID, NoteBookName, NoteBookDesc, NoteBookIcon, DateCreated, DateUpdated FROM NoteBook "
+    "SELECT ID, NoteBookName, NoteBookDesc, NoteBookIcon, DateUpdated FROM NoteBook "
     "ORDER BY NoteBookName COLLATE NOCASE ",
 };
 

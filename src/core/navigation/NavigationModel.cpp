@@ -19,7 +19,8 @@ void NavigationModel::beginFill()
 
 int NavigationModel::addTopNode(const QString& text, int image)
 {
-    m_tops.push_back({text, namePart(text), image, {}, !m_reader}); // without a reader a node has no children
+    // Without a reader a node has no children.
+    m_tops.push_back({text, namePartLength(text), image, {}, !m_reader});
     return int(m_tops.size()) - 1;
 }
 
@@ -66,7 +67,7 @@ void NavigationModel::readChildren(int top)
     }
     node.read = true;
     const std::optional<std::vector<QString>> children =
-        m_reader && findTop(node.name) == top ? m_reader(top) : std::nullopt;
+        m_reader && findTop(topName(top)) == top ? m_reader(top) : std::nullopt;
     if (!children || children->empty()) {
         return;
     }
@@ -78,7 +79,8 @@ void NavigationModel::readChildren(int top)
 int NavigationModel::findTop(const QString& name) const
 {
     for (int top = 0; top < topCount(); ++top) {
-        if (m_tops[size_t(top)].name.compare(name, Qt::CaseInsensitive) == 0) {
+        const TopNode& node = m_tops[size_t(top)];
+        if (QStringView(node.text).left(node.nameLength).compare(name, Qt::CaseInsensitive) == 0) {
             return top;
         }
     }

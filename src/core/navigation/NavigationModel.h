@@ -33,7 +33,7 @@ public:
 
     int topCount() const { return int(m_tops.size()); }
     QString topText(int top) const { return m_tops[size_t(top)].text; }
-    QString topName(int top) const { return m_tops[size_t(top)].name; }
+    QString topName(int top) const { return m_tops[size_t(top)].text.left(m_tops[size_t(top)].nameLength); }
     int topImage(int top) const { return m_tops[size_t(top)].image; }
     bool childrenRead(int top) const { return m_tops[size_t(top)].read; }
     // The children of TOP, read first when they have not been.
@@ -59,7 +59,7 @@ private:
     struct TopNode
     {
         QString text;
-        QString name;
+        qsizetype nameLength; // the name is the text before its first separator
         int image;
         std::vector<QString> children;
         bool read = false;

@@ -28,7 +28,12 @@ QString seed(DataSet& rows, const TopNodeSource& source)
 
 QStringList TopNodeSource::columns() const
 {
-    return {nameColumn, descColumn, iconColumn, kCreated, kUpdated};
+    return {nameColumn, descColumn, iconColumn, kUpdated};
+}
+
+QStringList TopNodeSource::seedColumns() const
+{
+    return columns() << kCreated;
 }
 
 TopNodeSource bookNodes()
@@ -83,8 +88,8 @@ TopNodesRead readTopNodes(DataSet& rows, const TopNodeSource& source, Navigation
         if (!read.error.isEmpty()) {
             return read;
         }
+        rows.first();
     }
-    rows.first();
     if (current.isEmpty()) {
         current = rows.text(source.nameColumn);
     }
@@ -92,17 +97,29 @@ TopNodesRead readTopNodes(DataSet& rows, const TopNodeSource& source, Navigation
     const int desc = rows.columnIndex(source.descColumn);
     const int icon = rows.columnIndex(source.iconColumn);
     const int stamp = rows.columnIndex(kUpdated);
-    model.beginFill();
-    for (; !rows.eof(); rows.next()) {
+    const StoredDateTimeTexts dates;
+    QString date;
+    std::vector<std::pair<QString, int>> nodes; // read whole before the tree shows any
+    while (!rows.eof()) {
         const QString rowName = rows.text(name);
         const QString iconPath = rows.text(icon).trimmed();
         const int picture = iconPath.isEmpty() ? -1 : image(iconPath);
-        const int top = model.addTopNode(rowName % kNodeSeparator % rows.text(desc) % kNodeSeparator %
-                                             displayStoredDateTime(rows.text(stamp)),
-                                         picture < 0 ? defaultImage : picture);
+        date.resize(0); // keeps its room: the text is then made in one piece of its exact size
+        dates.append(date, rows.text(stamp));
+        QString text = rowName % kNodeSeparator % rows.text(desc) % kNodeSeparator % date;
         if (rowName.compare(current, Qt::CaseInsensitive) == 0) {
-            read.current = top;
+            read.current = int(nodes.size());
         }
+        nodes.emplace_back(std::move(text), picture < 0 ? defaultImage : picture);
+        if (!rows.next()) {
+            read.error = rows.lastError();
+            read.current = -1;
+            return read;
+        }
+    }
+    model.beginFill();
+    for (const auto& [text, picture] : nodes) {
+        model.addTopNode(text, picture);
     }
     model.endFill();
     return read;

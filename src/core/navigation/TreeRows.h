@@ -22,7 +22,8 @@ struct TopNodeSource
     QString seedName;
     QString seedDesc;
 
-    QStringList columns() const; // the columns a top node is made of, for opening the table
+    QStringList columns() const;     // the columns a top node is made of, for reading the table
+    QStringList seedColumns() const; // and those the first row of an empty table is given
 };
 
 // Child nodes under the top nodes that their first column (the group column) names, read one top node at a time.
@@ -47,8 +48,10 @@ struct TopNodesRead
     QString error;
 };
 
-// Fills MODEL's top nodes from ROWS, open in name order on SOURCE's columns. CURRENT, when empty, becomes the
-// first name. IMAGE gives the picture of an icon path, -1 when it has none; such nodes get DEFAULT_IMAGE.
+// Fills MODEL's top nodes from ROWS, open in name order on SOURCE's columns at their first row; ROWS may be
+// forward-only, except on an empty table, which is given its first row (open on SOURCE's seed columns then).
+// CURRENT, when empty, becomes the first name. IMAGE gives the picture of an icon path, -1 when it has none; such
+// nodes get DEFAULT_IMAGE. A read that fails leaves MODEL as it was.
 TopNodesRead readTopNodes(DataSet& rows, const TopNodeSource& source, NavigationModel& model, QString& current,
                           const std::function<int(const QString&)>& image, int defaultImage);
 

@@ -40,6 +40,23 @@ int digitsAt(const QString& text, qsizetype from, qsizetype count)
     return value;
 }
 
+// The day and time of a stored text; the zero date at midnight for a text that holds no valid date.
+std::pair<QDate, QTime> storedMoment(const QString& stored)
+{
+    if (stored.size() < 10) {
+        return {kZeroDate, QTime(0, 0)};
+    }
+    const QDate day(digitsAt(stored, 0, 4), digitsAt(stored, 5, 2), digitsAt(stored, 8, 2));
+    QTime time(0, 0);
+    if (stored.size() >= 19) {
+        time = QTime(digitsAt(stored, 11, 2), digitsAt(stored, 14, 2), digitsAt(stored, 17, 2));
+    }
+    if (!day.isValid()) {
+        return {kZeroDate, QTime(0, 0)};
+    }
+    return {day, time.isValid() ? time : QTime(0, 0)};
+}
+
 } // namespace
 
 QString displayDateTime(const QDateTime& moment)
@@ -50,20 +67,33 @@ QString displayDateTime(const QDateTime& moment)
     return displayDayAndTime(moment.date(), moment.time());
 }
 
-QString displayStoredDateTime(const QString& stored)
+StoredDateTimeTexts::StoredDateTimeTexts()
+    : m_timeFormat(longTimeFormat())
 {
-    if (stored.size() < 10) {
-        return displayDayAndTime(kZeroDate, QTime(0, 0));
+    m_date = CompiledDateFormat::compile(m_locale, m_locale.dateFormat(QLocale::ShortFormat), [this](QDate day, QTime) {
+        return m_locale.toString(day, QLocale::ShortFormat);
+    });
+    m_time = CompiledDateFormat::compile(m_locale, m_timeFormat,
+                                         [this](QDate, QTime time) { return m_locale.toString(time, m_timeFormat); });
+}
+
+void StoredDateTimeTexts::append(QString& text, const QString& stored) const
+{
+    const auto [day, time] = storedMoment(stored);
+    if (m_date) {
+        m_date->append(text, day, time);
+    } else {
+        text += m_locale.toString(day, QLocale::ShortFormat);
     }
-    const QDate day(digitsAt(stored, 0, 4), digitsAt(stored, 5, 2), digitsAt(stored, 8, 2));
-    QTime time(0, 0);
-    if (stored.size() >= 19) {
-        time = QTime(digitsAt(stored, 11, 2), digitsAt(stored, 14, 2), digitsAt(stored, 17, 2));
+    if (time == QTime(0, 0)) {
+        return;
     }
-    if (!day.isValid()) {
-        return displayDayAndTime(kZeroDate, QTime(0, 0));
+    text += u' ';
+    if (m_time) {
+        m_time->append(text, day, time);
+    } else {
+        text += m_locale.toString(time, m_timeFormat);
     }
-    return displayDayAndTime(day, time.isValid() ? time : QTime(0, 0));
 }
 
 QString phoneText(const QVariant& number)
@@ -93,8 +123,13 @@ QString FormatScheduleDate(const QString& stored)
 
 QString namePart(const QString& nodeText)
 {
+    return nodeText.left(namePartLength(nodeText));
+}
+
+qsizetype namePartLength(const QString& nodeText)
+{
     const qsizetype separator = nodeText.indexOf(kNodeSeparator);
-    return separator < 0 ? nodeText : nodeText.left(separator);
+    return separator < 0 ? nodeText.size() : separator;
 }
 
 QString textBeforeLastSeparator(const QString& nodeText)

@@ -23,11 +23,11 @@
 #include "ui/common/WindowPlace.h"
 #include "ui/frame/PictureArea.h"
 #include "ui/frame/SetConf.h"
+#include "ui/frame/TreeWidth.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -512,8 +512,7 @@ QWidget* TAddrBook1::buildTreePage(QTreeView* tree, QLabel* label, const char* b
     tree->setHeaderHidden(true);
     tree->setUniformRowHeights(true);
     // A text wider than the pane scrolls sideways rather than being cut.
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    new TreeWidth(tree);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* heading = new QHBoxLayout;

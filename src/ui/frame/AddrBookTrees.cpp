@@ -37,8 +37,16 @@ bool TAddrBook1::openTreeTable(DataSet& rows, const QString& table, const QStrin
 bool TAddrBook1::buildTopNodes(const TopNodeSource& source, const TreeView& tree, int defaultImage)
 {
     DataSet rows;
+    rows.setForwardOnly(true); // ten thousand notes are read once, not kept
     if (!openTreeTable(rows, source.table, source.nameColumn, source.columns())) {
         return false;
+    }
+    if (rows.isEmpty()) { // an empty table is given its first row, which a forward-only set cannot write
+        rows.close();
+        rows.setForwardOnly(false);
+        if (!openTreeTable(rows, source.table, source.nameColumn, source.seedColumns())) {
+            return false;
+        }
     }
     const TopNodesRead read = readTopNodes(
         rows, source, *tree.model, *tree.current, [this](const QString& path) { return IconIndex(path); },

@@ -82,6 +82,30 @@ private slots:
         QCOMPARE(main.FindBookNode(QStringLiteral("Gone")), -1);
     }
 
+    // A note's node ends with its last change as the user's locale writes the date and time.
+    void noteDatesReadInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("US") << "en_US"
+                            << "Plans - Summer - 3/5/26 2:30:05 PM";
+        QTest::newRow("German") << "de_DE"
+                                << "Plans - Summer - 05.03.26 14:30:05";
+    }
+
+    void noteDatesReadInTheUsersLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        m_f->folder.addRow(
+            "NoteBook",
+            {{"NoteBookName", "Plans"}, {"NoteBookDesc", "Summer"}, {"DateUpdated", "2026-03-05 14:30:05"}});
+        QLocale::setDefault(QLocale(locale));
+        const QString text = treeOf(m_f->mainWindow(), "TreeView3")->topText(1);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(text, shown);
+    }
+
     void clicksChooseTheCurrentBookAddressScheduleAndNote()
     {
         TAddrBook1& main = m_f->mainWindow();
@@ -201,6 +225,24 @@ private slots:
         QVERIFY2(Prompts::shown().last().startsWith(damage + QStringLiteral(": ")),
                  qPrintable(Prompts::shown().last()));
         QCOMPARE(ModalDialog::waiting(), 1);
+    }
+
+    // The notes are read once from first to last: notes damaged half-way are reported, and the notes read before
+    // the damage are not shown as if they were all.
+    void damagedNotesAreReportedInsteadOfPartOfThem()
+    {
+        m_f->folder.execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO NoteBook (NoteBookName, NoteBookDesc) "
+                           "SELECT printf('Note%05d', i), 'a description long enough to spread the rows over many "
+                           "pages' FROM n"));
+        m_f->folder.damagePagesHolding("Note01500");
+        TAddrBook1& main = m_f->mainWindow();
+        const QString damage = QStringLiteral("The database file %1 is damaged").arg(m_f->folder.databasePath());
+        QVERIFY(!Prompts::shown().isEmpty());
+        QVERIFY2(Prompts::shown().last().startsWith(damage + QStringLiteral(": ")),
+                 qPrintable(Prompts::shown().last()));
+        QCOMPARE(treeOf(main, "TreeView3")->topCount(), 0);
     }
 
     // The start-up reads the books alone. Opening a book in the tree, by the keyboard or by its branch, reads its

@@ -115,6 +115,31 @@ private slots:
         QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
     }
 
+    // An address wider than every book widens the tree when its book is opened, and the tree narrows again when
+    // the book is closed; a larger font widens it to the texts in that font.
+    void theTreeFitsTheNodesItShows()
+    {
+        const QString street = QStringLiteral("Featherstonehaugh-Cholmondeley-Marjoribanks");
+        m_f->folder.addRow(QStringLiteral("AddrBook"), {{"AddrBookName", "Lake"}});
+        m_f->folder.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Lake"}, {"LASTNAME", street}});
+        TAddrBook1& main = m_f->mainWindow();
+        main.findChild<QToolBox*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto* tree = main.findChild<QTreeView*>(QStringLiteral("TreeView1"));
+        const QModelIndex lake = tree->model()->index(0, 0);
+        const int books = tree->columnWidth(0);
+        QVERIFY(books >= tree->fontMetrics().horizontalAdvance(lake.data().toString()));
+        tree->expand(lake);
+        const QString address = tree->model()->index(0, 0, lake).data().toString();
+        QVERIFY(address.startsWith(street));
+        QVERIFY(tree->columnWidth(0) >= 2 * tree->indentation() + tree->fontMetrics().horizontalAdvance(address));
+        tree->collapse(lake);
+        QCOMPARE(tree->columnWidth(0), books);
+        QFont larger = tree->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        tree->setFont(larger);
+        QVERIFY(tree->columnWidth(0) >= QFontMetrics(larger).horizontalAdvance(lake.data().toString()));
+    }
+
     // Dragging the bar between the pager and the child windows' area with the mouse widens the pager.
     void theSplitterCanBeDragged()
     {
