@@ -118,8 +118,6 @@ int main(int argc, char* argv[])
     QString shownName;
     int lastNumber = 0;
     int rows = 0;
-    sqlite3* db = bench::openRaw(start.databasePath());
-    sqlite3_stmt* byNumbers = prepareByNumbers(db);
     const auto [open, raw] = bench::medianPairMilliseconds(
         kRuns,
         [&] {
@@ -133,9 +131,14 @@ int main(int argc, char* argv[])
             window->parentWidget()->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         },
-        [&] { readRaw(db, byNumbers); });
-    sqlite3_finalize(byNumbers);
-    sqlite3_close(db);
+        [&] {
+            // The window opens the file for itself, so the raw side does too: both start from a cold page cache.
+            sqlite3* db = bench::openRaw(start.databasePath());
+            sqlite3_stmt* byNumbers = prepareByNumbers(db);
+            readRaw(db, byNumbers);
+            sqlite3_finalize(byNumbers);
+            sqlite3_close(db);
+        });
 
     const double build = bench::medianMilliseconds(kRuns, [&] { delete new TAddress1(main); });
     globals().SelectedAddress = selected;
