@@ -297,7 +297,7 @@ std::optional<Login> TAddrBook1::askForLogin(const Login& shown)
 void TAddrBook1::ShowHelp(const QString& topic)
 {
     TGlobals& g = globals();
-    g.HelpPagePath = g.ProgramFolder + QStringLiteral("/Help/") + topic;
+    g.HelpPagePath = sharedFilePath(g.ProgramFolder, QStringLiteral("Help/") + topic);
     if (!g.HelpWindowOpen || !m_help) {
         m_help = new TMDIChild9(*this, this);
     }

@@ -3,6 +3,7 @@
 #include "core/help/HelpPages.h"
 #include "core/state/ColorRoles.h"
 #include "core/state/Globals.h"
+#include "core/state/ProgramFolder.h"
 #include "ui/common/ChildWindow.h"
 #include "ui/common/Frame.h"
 #include "ui/common/NamedControl.h"
@@ -249,8 +250,8 @@ void TMDIChild9::FindBtnClick()
     if (showing) {
         m_index->setFocus();
     }
-    const QString picture =
-        globals().ProgramFolder + (showing ? QStringLiteral("/Bmps/Undo.bmp") : QStringLiteral("/Bmps/search16_h.bmp"));
+    const QString picture = sharedFilePath(globals().ProgramFolder, showing ? QStringLiteral("Bmps/Undo.bmp")
+                                                                            : QStringLiteral("Bmps/search16_h.bmp"));
     const QIcon icon(picture);
     if (!QFileInfo::exists(picture) || icon.isNull()) {
         Prompts::inform(this, QStringLiteral("The picture %1 cannot be loaded.").arg(picture));
