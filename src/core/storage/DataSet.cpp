@@ -203,6 +203,24 @@ int DataSet::keyPosition(int column) const
     return isWindowed() ? m_keyPositions[column] : column;
 }
 
+QStringList DataSet::columnNames() const
+{
+    QStringList names;
+    for (const schema::Column& column : m_columns) {
+        names << column.name;
+    }
+    return names;
+}
+
+QStringList DataSet::keyColumnNames() const
+{
+    QStringList names;
+    for (int column : m_keyColumns) {
+        names << m_columns[size_t(column)].name;
+    }
+    return names;
+}
+
 PackedRow DataSet::keyRowOf(const QVector<QVariant>& values) const
 {
     if (!isWindowed()) {
@@ -218,14 +236,8 @@ PackedRow DataSet::keyRowOf(const QVector<QVariant>& values) const
 QString DataSet::selectStatement(QVector<QVariant>& parameters)
 {
     QStringList names;
-    if (isWindowed()) {
-        for (int column : m_keyColumns) {
-            names << quoted(m_columns[size_t(column)].name);
-        }
-    } else {
-        for (const schema::Column& column : m_columns) {
-            names << quoted(column.name);
-        }
+    for (const QString& name : isWindowed() ? keyColumnNames() : columnNames()) {
+        names << quoted(name);
     }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(u", "), quoted(m_table));
     QString where;
@@ -301,11 +313,7 @@ bool DataSet::loadRows()
         return true;
     }
     if (isWindowed()) {
-        QStringList names;
-        for (const schema::Column& column : m_columns) {
-            names << column.name;
-        }
-        m_window.open(m_connection, m_table, names, m_keyColumns, m_windowRows);
+        m_window.open(m_connection, m_table, columnNames(), m_keyColumns, m_windowRows);
     }
     const int columns = isWindowed() ? int(m_keyColumns.size()) : int(m_columns.size());
     // The keys of a windowed set are many and small, and are read and dropped together.

@@ -130,6 +130,8 @@ private:
     bool isWindowed() const { return m_windowRows > 0 && !isQuery() && !m_forwardOnly; }
     // Where COLUMN is found in the rows kept in order: the whole rows, or the keys of a windowed set.
     int keyPosition(int column) const;
+    QStringList columnNames() const;
+    QStringList keyColumnNames() const;
     PackedRow keyRowOf(const QVector<QVariant>& values) const;
     const PackedRow* wholeRow(int index) const;
     bool stepCursor();

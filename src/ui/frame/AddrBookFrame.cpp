@@ -20,6 +20,7 @@
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
 #include "ui/common/ModalDialog.h"
+#include "ui/common/StandardIcons.h"
 #include "ui/common/WindowPlace.h"
 #include "ui/frame/PictureArea.h"
 #include "ui/frame/SetConf.h"
@@ -409,10 +410,10 @@ void TAddrBook1::buildToolbar()
     bar->addWidget(m_windowList);
     bar->addSeparator();
     QAction* previous = addButton("PreviousWindowBtn", QString(), QStringLiteral("Previous Window"));
-    previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    previous->setIcon(standardIcon(QStyle::SP_ArrowBack));
     connect(previous, &QAction::triggered, m_area, &QMdiArea::activatePreviousSubWindow);
     QAction* next = addButton("NextWindowBtn", QString(), QStringLiteral("Next Window"));
-    next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    next->setIcon(standardIcon(QStyle::SP_ArrowForward));
     connect(next, &QAction::triggered, m_area, &QMdiArea::activateNextSubWindow);
     for (QAction* iconOnly : {previous, next}) {
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(iconOnly))) {
@@ -508,7 +509,7 @@ QWidget* TAddrBook1::buildTreePage(QTreeView* tree, QLabel* label, const char* b
     open->setObjectName(QString::fromLatin1(buttonName));
     connect(open, &QToolButton::clicked, this, [this, command] { run(command); });
     open->setToolTip(QStringLiteral("Open Database File"));
-    open->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    open->setIcon(standardIcon(QStyle::SP_DirOpenIcon));
     tree->setHeaderHidden(true);
     tree->setUniformRowHeights(true);
     // A text wider than the pane scrolls sideways rather than being cut.

@@ -9,6 +9,7 @@
 #include "core/state/Globals.h"
 #include "ui/common/ModalDialog.h"
 #include "ui/common/Prompts.h"
+#include "ui/common/StandardIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,7 +45,7 @@ QString nodeText(const Envelope& envelope)
 QTreeWidgetItem* topNode(QTreeWidget* tree, const QString& text, QStyle::StandardPixmap icon)
 {
     auto* node = new QTreeWidgetItem(tree, {text});
-    node->setIcon(0, tree->style()->standardIcon(icon));
+    node->setIcon(0, standardIcon(icon));
     return node;
 }
 
@@ -199,8 +200,8 @@ void TEMail1::buildTree(bool complete, int total)
         inbox->setFont(0, italic);
         inbox->setToolTip(0, QStringLiteral("Incomplete: %1 of %2 messages listed").arg(m_envelopes.size()).arg(total));
     }
-    const QIcon unreadIcon = style()->standardIcon(QStyle::SP_FileDialogNewFolder);
-    const QIcon messageIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon unreadIcon = standardIcon(QStyle::SP_FileDialogNewFolder);
+    const QIcon messageIcon = standardIcon(QStyle::SP_FileIcon);
     for (const Envelope& envelope : m_envelopes) {
         if (envelope.unread) {
             messageNode(unread, nodeText(envelope), unreadIcon);
@@ -237,7 +238,7 @@ void TEMail1::clearShownMessage()
 
 void TEMail1::listSent(const QString& text)
 {
-    messageNode(m_tree->topLevelItem(2), text, style()->standardIcon(QStyle::SP_FileIcon));
+    messageNode(m_tree->topLevelItem(2), text, standardIcon(QStyle::SP_FileIcon));
 }
 
 QTreeWidgetItem* TEMail1::inboxNode() const

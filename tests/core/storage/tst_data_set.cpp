@@ -315,6 +315,27 @@ private slots:
         QCOMPARE(books->text(kDesc), QStringLiteral("changed"));
     }
 
+    // Another window deletes a row this one has not shown yet: stepping to it and saving it again does not
+    // bring it back, whether the set held the row already or reads it when it is shown.
+    void aRowDeletedElsewhereIsNotWrittenBack()
+    {
+        auto addresses = open("Addresses", "ADBOOKID;LASTNAME;FIRSTNAME");
+        DataSet other;
+        other.setConnectionString(m_folder->connectionText());
+        other.setTableName(QStringLiteral("Addresses"));
+        QVERIFY(other.open());
+        QVERIFY(other.locate({QStringLiteral("LASTNAME")}, {QStringLiteral("Smithers")}, DataSet::Match::Exact));
+        QVERIFY(other.remove());
+        QVERIFY(addresses->last());
+        QCOMPARE(addresses->text("LASTNAME"), QStringLiteral("Smithers"));
+        QCOMPARE(addresses->recordCount(), 6);
+        QVERIFY(addresses->setValue("CITY", QStringLiteral("Springfield")));
+        QVERIFY(!addresses->post());
+        QVERIFY(addresses->lastError().contains(QStringLiteral("deleted")));
+        QCOMPARE(m_folder->count("Addresses"), 5);
+        QCOMPARE(m_folder->count("Addresses", "LASTNAME = 'Smithers'"), 0);
+    }
+
 private:
     std::unique_ptr<DataSet> open(const char* table, const char* sort)
     {
