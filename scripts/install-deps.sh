@@ -11,6 +11,7 @@ packages=(
     poppler-utils xvfb openbox x11-utils
     libical-dev python3-vobject python3-icalendar
     clang libclang-rt-14-dev clang-format
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

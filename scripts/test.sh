@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Sets up Varnadesk on this machine, builds it with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test (one of them with the exchange tool built without them), then builds the fuzz targets with clang and
-# runs each for a few seconds.
+# Sets up Varnadesk on this machine, builds it with AddressSanitizer and UndefinedBehaviorSanitizer, makes the
+# Debian package from a release build, and runs every test (one installs the package, one runs the release build's
+# exchange tool), then builds the fuzz targets with clang and runs each for a few seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/test"
 fuzz="$root/build/fuzz"
-plain="$root/build/plain"
+package="$root/build/package"
 
 "$root/scripts/install-deps.sh"
 # The sources as clang-format lays them out: a file it would change stops the run before anything is built.
@@ -18,14 +18,13 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DVARNADESK_SANITIZE=ON -DVARNADESK_WERROR=ON "${launcher[@]}"
+    -DVARNADESK_SANITIZE=ON -DVARNADESK_WERROR=ON -DVARNADESK_PACKAGE_DIR="$package" "${launcher[@]}"
 cmake --build "$build"
-# The exchange tool once more without sanitizers, for the test that holds it to little memory: AddressSanitizer's
-# allocator ends a process where the system's lets the tool say that memory ran out.
-cmake -S "$root" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNADESK_TESTS=OFF -DVARNADESK_BENCH=OFF \
-    "${launcher[@]}"
-cmake --build "$plain" --target varnadesk-exchange
-export VARNADESK_PLAIN_TOOLS="$plain/tools"
+# The release build laid out as installed, and its Debian package, which a test installs. Its exchange tool, built
+# without sanitizers, serves the test that holds an import to little memory: AddressSanitizer's allocator ends a
+# process where the system's lets the tool say that memory ran out.
+"$root/scripts/package.sh"
+export VARNADESK_PLAIN_TOOLS="$package/tools"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DVARNADESK_FUZZ=ON "${launcher[@]}"
 cmake --build "$fuzz"

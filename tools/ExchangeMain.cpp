@@ -1,11 +1,15 @@
 // varnadesk-exchange FOLDER COMMAND FILE [options]: exports and imports the addresses (vCard, CSV) and the
 // schedules (iCalendar) of FOLDER/Tolvamer.Mdb, for scripts and backups. It calls the same code as the
-// organiser's File menu. A password, when the file has one, is read from standard input.
+// organiser's File menu. "varnadesk-exchange FOLDER backup" makes the day's copy in FOLDER/Backups, as the
+// organiser's first start of a day does, for a timer. A password, when the file has one, is read from standard
+// input.
 
 #include "PasswordInput.h"
 
 #include "core/exchange/AddressExchange.h"
 #include "core/exchange/ScheduleExchange.h"
+#include "core/state/Clock.h"
+#include "core/storage/Backups.h"
 #include "core/storage/ConnectionText.h"
 #include "core/storage/FileLock.h"
 #include "core/storage/Leftovers.h"
@@ -31,6 +35,7 @@ int usage(QTextStream& err)
            "  import-csv    adds the rows of FILE, a CSV file with a header row, to --book\n"
            "  export-ics    writes the entries of --schedule (every schedule without it) to FILE as iCalendar\n"
            "  import-ics    adds the events of FILE to --schedule\n"
+           "  backup        (without FILE) copies the database into FOLDER/Backups unless today's copy is there\n"
            "With --password the password of the database is read from standard input.\n"
            "With --skip-duplicates an address import leaves out each address the book already holds: the same last\n"
            "and first name with the same first e-mail or first phone number.\n"
@@ -73,12 +78,13 @@ bool parse(const QStringList& arguments, Request& request)
             positional << argument;
         }
     }
-    if (positional.size() != 3 || (request.version != u"3.0" && request.version != u"4.0")) {
+    const bool backup = positional.value(1) == u"backup";
+    if (positional.size() != (backup ? 2 : 3) || (request.version != u"3.0" && request.version != u"4.0")) {
         return false;
     }
     request.folder = QDir(positional[0]).absolutePath();
     request.command = positional[1];
-    request.file = positional[2];
+    request.file = positional.value(2);
     return true;
 }
 
@@ -90,6 +96,18 @@ QString connectionFor(const Request& request)
     }
     const QString password = readHiddenLine("Password: ").value_or(QString());
     return LoginConnectionString(password, QStringLiteral("Admin"), database, request.folder);
+}
+
+// The day's copy of the database, told as an exchange is: the copy's name, or why there is none.
+ExchangeReport backUp(const QString& connection, const QString& folder)
+{
+    ExchangeReport report;
+    report.error = Backups::backUpOncePerDay(connection, folder, Clock::now());
+    const QStringList copies = Backups::copiesIn(Backups::folderIn(folder));
+    if (report.ok() && !copies.isEmpty()) {
+        report.notes << QStringLiteral("The newest copy is %1.").arg(copies.last());
+    }
+    return report;
 }
 
 // The report of COMMAND; false when the command is unknown or lacks the book or schedule it needs.
@@ -113,7 +131,9 @@ bool run(const Request& request, ExchangeReport& report)
     const QString connection = connectionFor(request);
     Leftovers::removeIn(request.folder, connection);
     const auto version = request.version == u"4.0" ? VCardMapping::Version::V40 : VCardMapping::Version::V30;
-    if (command == u"export-vcard") {
+    if (command == u"backup") {
+        report = backUp(connection, request.folder);
+    } else if (command == u"export-vcard") {
         report = AddressExchange::exportVCard(connection, request.book, request.file, version);
     } else if (command == u"import-vcard") {
         report = AddressExchange::importVCard(connection, request.book, request.file, request.duplicates);
@@ -147,6 +167,6 @@ int main(int argc, char* argv[])
         err << "varnadesk-exchange: " << report.error << "\n";
         return kFailed;
     }
-    out << report.summary() << "\n";
+    out << (request.command == u"backup" ? report.notes.join(u'\n') : report.summary()) << "\n";
     return 0;
 }

@@ -25,6 +25,13 @@ bool canWriteIn(const QString& folder)
     return probe.open();
 }
 
+// An installed program: its help pages and pictures lie in the shared folder beside its binaries' folder
+// (/usr/bin and /usr/share/varnadesk), so the binaries' folder is never where data goes, even for root.
+bool isInstalledLayout(const QString& executableFolder)
+{
+    return QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/varnadesk"))).isDir();
+}
+
 } // namespace
 
 QString programFolderOf(const QString& applicationFile)
@@ -63,7 +70,7 @@ StartFolder chooseStartFolder(const QStringList& arguments, const QString& execu
         }
         return {QDir(folder).absolutePath(), true, {}};
     }
-    if (canWriteIn(executableFolder)) {
+    if (!isInstalledLayout(executableFolder) && canWriteIn(executableFolder)) {
         return {executableFolder, false, {}};
     }
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -21,7 +21,7 @@ QString databasePathIn(const QString& programFolder);
 // Where the organiser keeps its data, chosen at its start from its ARGUMENTS and EXECUTABLEFOLDER: the folder
 // "--folder DIR" names; else the executable's folder when a file can be made in it (a folder the program was built
 // or unpacked into, a USB stick); else the user's data folder, $XDG_DATA_HOME/Varnadesk, for a program installed
-// where users cannot write.
+// where users cannot write, or installed beside a shared folder (EXECUTABLE/../share/varnadesk), as a package is.
 struct StartFolder
 {
     QString folder;

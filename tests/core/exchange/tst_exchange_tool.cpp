@@ -1,6 +1,7 @@
 #include "FileDamage.h"
 #include "TestFolder.h"
 
+#include "core/storage/Backups.h"
 #include "core/storage/ConnectionText.h"
 #include "core/storage/Database.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
@@ -366,6 +368,37 @@ private slots:
         QVERIFY2(tight && result.status == 1, qPrintable(result.err));
         QVERIFY2(result.err.startsWith("varnadesk-exchange: "), qPrintable(result.err));
         QCOMPARE(folder.count("Addresses"), 0);
+    }
+
+    // The backup command, as a daily timer runs it: the day's one copy, whole and protected as the file is; a folder
+    // without a database is told so and gets no copy and no database.
+    void backupMakesTheDaysOneCopy()
+    {
+        TestFolder folder(QStringLiteral("s3cret"));
+        folder.addRow("AddrBook", {{"AddrBookName", "Friends"}});
+        const QStringList arguments{folder.path(), "backup", "--password"};
+        const Run first = run(arguments, "s3cret\n");
+        QCOMPARE(first.status, 0);
+        const QStringList copies = Backups::copiesIn(Backups::folderIn(folder.path()));
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(first.out, QStringLiteral("The newest copy is %1.\n").arg(copies.first()));
+        QCOMPARE(run(arguments, "s3cret\n").status, 0);
+        QCOMPARE(Backups::copiesIn(Backups::folderIn(folder.path())), copies);
+        const QString copy = QDir(Backups::folderIn(folder.path())).filePath(copies.first());
+        QString error;
+        QVERIFY(!DatabaseConnection::open(BaseConnectionString(copy, folder.path()), error));
+        const auto opened =
+            DatabaseConnection::open(LoginConnectionString("s3cret", "Admin", copy, folder.path()), error);
+        QVERIFY2(opened, qPrintable(error));
+        SqlStatement books(*opened, "SELECT AddrBookName FROM AddrBook");
+        QVERIFY(books.nextRow());
+        QCOMPARE(books.value(0).toString(), QStringLiteral("Friends"));
+
+        QTemporaryDir empty;
+        const Run none = run({empty.path(), "backup"});
+        QCOMPARE(none.status, 1);
+        QVERIFY2(none.err.contains(QStringLiteral("Tolvamer.Mdb")), qPrintable(none.err));
+        QVERIFY(QDir(empty.path()).isEmpty());
     }
 
     // A protected file takes its password from standard input, never from the command line.

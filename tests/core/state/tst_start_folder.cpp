@@ -29,6 +29,8 @@ private slots:
             << QStringList{"varnadesk"} << QStringLiteral("/proc") << "DATA" << true;
         QTest::newRow("an executable folder that is gone")
             << QStringList{"varnadesk"} << m_program.filePath(QStringLiteral("gone")) << "DATA" << true;
+        QTest::newRow("an installed layout, writable as root's /usr/bin is")
+            << QStringList{"varnadesk"} << installedLayout() << "DATA" << true;
         QTest::newRow("a folder named on the command line wins")
             << QStringList{"varnadesk", "--folder", named} << m_program.path() << named << true;
     }
@@ -76,7 +78,17 @@ private slots:
     }
 
 private:
+    // PREFIX/bin beside PREFIX/share/varnadesk, both writable.
+    QString installedLayout()
+    {
+        QDir prefix(m_installed.path());
+        prefix.mkpath(QStringLiteral("bin"));
+        prefix.mkpath(QStringLiteral("share/varnadesk/Help"));
+        return prefix.filePath(QStringLiteral("bin"));
+    }
+
     QTemporaryDir m_home;
+    QTemporaryDir m_installed;
     QTemporaryDir m_program;
 };
 
