@@ -396,6 +396,10 @@ void DayPlanner::mouseDoubleClickEvent(QMouseEvent* event)
 
 void DayPlanner::keyPressEvent(QKeyEvent* event)
 {
+    if (opensMenu(*event)) {
+        emit customContextMenuRequested(menuPoint());
+        return;
+    }
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -424,6 +428,23 @@ void DayPlanner::keyPressEvent(QKeyEvent* event)
     verticalScrollBar()->setValue(std::clamp(verticalScrollBar()->value(),
                                              (m_spanEnd * kSlotHeight) + kHeader - viewport()->height(),
                                              m_spanBegin * kSlotHeight));
+}
+
+bool DayPlanner::opensMenu(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Menu || (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
+}
+
+// Where a menu asked for by the keys appears, in the viewport as a mouse press gives it: at the selected item, or
+// at the chosen span, kept inside the view.
+QPoint DayPlanner::menuPoint() const
+{
+    const QRect at = m_selected >= 0 ? itemRect(m_selected)
+                                     : QRect(kSideBar, slotTop(m_spanBegin), viewport()->width() - kSideBar,
+                                             (m_spanEnd - m_spanBegin) * kSlotHeight);
+    const QRect view = viewport()->rect().adjusted(kSideBar, kHeader, 0, 0);
+    return {std::clamp(at.left() + 8, view.left(), std::max(view.left(), view.right())),
+            std::clamp(at.top() + kSlotHeight / 2, view.top(), std::max(view.top(), view.bottom()))};
 }
 
 // A character typed without Ctrl or Alt (Shift gives capitals) starts the typing.

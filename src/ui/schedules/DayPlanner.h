@@ -11,7 +11,8 @@ class QPlainTextEdit;
 
 // A day of 96 quarter-hour slots with items that can be added, selected, moved, resized and retyped.
 // A span of slots is chosen with the mouse or the keyboard; a double-click or Insert over it asks for
-// a new item there, and Enter or typing asks for one and opens it for typing.
+// a new item there, and Enter or typing asks for one and opens it for typing. The Menu key or Shift+F10 asks for
+// the context menu at the selected item, or at the chosen span.
 class DayPlanner : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -67,6 +68,9 @@ public:
     int slotAt(int y) const;
     QRect itemRect(int index) const;
 
+    // The keys that open a context menu from the keyboard: the Menu key and Shift+F10.
+    static bool opensMenu(const QKeyEvent& event);
+
 signals:
     void insertRequested(int begin, int end);
     void itemEntered(int index);
@@ -86,6 +90,7 @@ private:
     enum class Drag { None, Span, Move, ResizeTop, ResizeBottom };
 
     int itemAt(const QPoint& point) const;
+    QPoint menuPoint() const;
     void layOutLanes();
     void updateScrollRange();
     void repaint();

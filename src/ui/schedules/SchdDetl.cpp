@@ -3,10 +3,12 @@
 #include "core/media/IconCache.h"
 #include "core/navigation/NavigationModel.h"
 #include "core/schedules/PlannerRows.h"
+#include "core/schedules/Reminders.h"
 #include "core/schedules/TimeSlots.h"
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
 #include "core/storage/DataSet.h"
+#include "core/storage/Database.h"
 #include "core/storage/FilterText.h"
 #include "core/storage/ProgramTables.h"
 #include "core/storage/RecordPosition.h"
@@ -22,6 +24,7 @@
 #include "ui/schedules/PlannerCalendar.h"
 #include "ui/schedules/TextSrch.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QItemSelectionModel>
@@ -175,10 +178,69 @@ void TSchdDetl1::buildMenu()
         &TSchdDetl1::ItemColor1Click);
     add("BackgroundStart1", QStringLiteral("Background Color\u2026"), QKeySequence(QStringLiteral("Ctrl+S")),
         &TSchdDetl1::BackgroundStart1Click);
+    m_menu->addSeparator();
+    buildReminderMenu();
     for (QWidget* carrier : {static_cast<QWidget*>(m_planner), static_cast<QWidget*>(m_grid)}) {
         carrier->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(carrier, &QWidget::customContextMenuRequested, this,
                 [this, carrier](const QPoint& at) { m_menu->popup(carrier->mapToGlobal(at)); });
+    }
+}
+
+// The Reminder choices, one of them checked: the one the selected item's entry has, when it is a saved entry.
+void TSchdDetl1::buildReminderMenu()
+{
+    m_reminders = m_menu->addMenu(QStringLiteral("Reminder"));
+    m_reminders->setObjectName(QStringLiteral("ReminderMenu"));
+    m_reminders->menuAction()->setObjectName(QStringLiteral("Reminder1"));
+    auto* group = new QActionGroup(m_reminders);
+    for (const Reminders::Choice& choice : Reminders::choices()) {
+        const int minutes = int(choice.lead);
+        QAction* action = m_reminders->addAction(choice.caption);
+        action->setObjectName(choice.lead == ReminderLead::None      ? QStringLiteral("ReminderNone")
+                              : choice.lead == ReminderLead::AtStart ? QStringLiteral("ReminderAtStart")
+                                                                     : QStringLiteral("Reminder%1").arg(minutes));
+        action->setCheckable(true);
+        action->setData(minutes);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, minutes] { ReminderClick(minutes); });
+    }
+    connect(m_menu, &QMenu::aboutToShow, this, &TSchdDetl1::showReminderChoice);
+}
+
+// A reminder belongs to a stored entry: an item not saved yet has none to offer.
+void TSchdDetl1::showReminderChoice()
+{
+    const qint64 entry = reminderEntry();
+    m_reminders->menuAction()->setEnabled(entry > 0);
+    ReminderLead lead = ReminderLead::None;
+    QString error;
+    if (const auto db = DatabaseConnection::open(m_frame.tables().connectionText(), error); db && entry > 0) {
+        lead = Reminders::leadOf(*db, entry, error);
+    }
+    for (QAction* action : m_reminders->actions()) {
+        action->setChecked(action->data().toInt() == int(lead));
+    }
+}
+
+qint64 TSchdDetl1::reminderEntry() const
+{
+    const int selected = m_planner->selectedItem();
+    return selected >= 0 ? m_planner->item(selected).tag : 0;
+}
+
+void TSchdDetl1::ReminderClick(int minutes)
+{
+    const qint64 entry = reminderEntry();
+    if (entry <= 0) {
+        return;
+    }
+    QString error;
+    if (const auto db = DatabaseConnection::open(m_frame.tables().connectionText(), error)) {
+        error = Reminders::setLead(*db, entry, ReminderLead(minutes), Clock::now());
+    }
+    if (!error.isEmpty()) {
+        showError(error);
     }
 }
 
@@ -358,6 +420,7 @@ void TSchdDetl1::savePlanner()
     m_saved = true;
     m_changed = false;
     m_entries->refresh();
+    ReminderChanges::hub().announce(); // a saved item may have moved its reminder
 }
 
 void TSchdDetl1::askToSave()
@@ -423,6 +486,12 @@ bool TSchdDetl1::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         DBGrid1KeyDown();
+        return true;
+    }
+    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+        DayPlanner::opensMenu(*static_cast<QKeyEvent*>(event))) {
+        const QRect row = m_grid->visualRect(m_grid->currentIndex());
+        m_menu->popup(m_grid->viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint()));
         return true;
     }
     return QWidget::eventFilter(watched, event);

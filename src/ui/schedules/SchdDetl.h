@@ -43,6 +43,8 @@ public slots:
     void ItemFont1Click();
     void ItemColor1Click();
     void BackgroundStart1Click();
+    // Gives the selected item's entry the reminder MINUTES before it begins; -1 takes its reminder away.
+    void ReminderClick(int minutes);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,6 +54,9 @@ protected:
 private:
     void buildToolbar(class QVBoxLayout* layout);
     void buildMenu();
+    void buildReminderMenu();
+    void showReminderChoice();
+    qint64 reminderEntry() const;
     void FormShow();
     void fillSchedules();
     bool openEntries(const QString& name);
@@ -80,6 +85,7 @@ private:
     QTableView* m_grid;
     QProgressBar* m_bar;
     QMenu* m_menu;
+    QMenu* m_reminders = nullptr;
     QString m_schedule;
     QString m_dayKey;
     QString m_dayText;
