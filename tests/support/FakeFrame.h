@@ -22,6 +22,7 @@ public:
     void ShowHelp(const QString& topic) override { helpTopics << topic; }
     QString ShowMainPicture() override { return {}; }
     void rebuildTree(TreeRebuild) override {}
+    void addressMoved(const QString&, const QString&) override {}
     void showPictureViewer() override {}
     void runSearch() override {}
     void showCurrentBook() override {}

@@ -3,6 +3,17 @@
 #include "core/media/IconCache.h"
 #include "core/text/DisplayText.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+
+namespace {
+
+// What a dragged child node carries: its top node's row and its own, good only within the one running program.
+const QString kChildNodeFormat = QStringLiteral("application/x-varnadesk-child-node");
+
+} // namespace
+
 // An index's internal id is 0 for a top node and the top node's row + 1 for a child node.
 
 NavigationModel::NavigationModel(const IconCache& images, QObject* parent)
@@ -161,4 +172,80 @@ void NavigationModel::fetchMore(const QModelIndex& parent)
     if (canFetchMore(parent)) {
         readChildren(parent.row());
     }
+}
+
+Qt::ItemFlags NavigationModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (m_mover && index.isValid()) {
+        flags |=
+            index.internalId() == kTopLevel ? Qt::ItemIsDropEnabled : Qt::ItemIsDropEnabled | Qt::ItemIsDragEnabled;
+    }
+    return flags;
+}
+
+Qt::DropActions NavigationModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions NavigationModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList NavigationModel::mimeTypes() const
+{
+    return {kChildNodeFormat};
+}
+
+// One child node at a time: the first child among INDEXES.
+QMimeData* NavigationModel::mimeData(const QModelIndexList& indexes) const
+{
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && index.internalId() != kTopLevel) {
+            QByteArray carried;
+            QDataStream(&carried, QIODevice::WriteOnly) << qint32(index.internalId() - 1) << qint32(index.row());
+            auto* data = new QMimeData;
+            data->setData(kChildNodeFormat, carried);
+            return data;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<NavigationModel::Drop> NavigationModel::dropOf(const QMimeData* data, const QModelIndex& parent) const
+{
+    if (!m_mover || !data || !data->hasFormat(kChildNodeFormat) || !parent.isValid()) {
+        return std::nullopt;
+    }
+    const int target = parent.internalId() == kTopLevel ? parent.row() : int(parent.internalId() - 1);
+    QDataStream stream(data->data(kChildNodeFormat));
+    qint32 top = -1;
+    qint32 child = -1;
+    stream >> top >> child;
+    const bool known = stream.status() == QDataStream::Ok && top >= 0 && top < topCount() && child >= 0 &&
+                       size_t(child) < m_tops[size_t(top)].children.size();
+    if (!known || top == target) {
+        return std::nullopt;
+    }
+    return Drop{top, child, target};
+}
+
+bool NavigationModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
+                                      const QModelIndex& parent) const
+{
+    return action == Qt::MoveAction && dropOf(data, parent).has_value();
+}
+
+// The mover does the work and rebuilds what it must; the dragged node is not removed here.
+bool NavigationModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                   const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent)) {
+        return false;
+    }
+    const Drop drop = *dropOf(data, parent);
+    m_mover(drop.top, drop.child, drop.targetTop);
+    return true;
 }

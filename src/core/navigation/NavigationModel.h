@@ -19,6 +19,8 @@ class NavigationModel : public QAbstractItemModel
 public:
     // Reads the texts of the children of one top node; nothing when they cannot be read (the reader has said why).
     using ChildReader = std::function<std::optional<std::vector<QString>>(int top)>;
+    // Takes a child node dropped onto another top node: CHILD of TOP onto TARGET_TOP.
+    using ChildMover = std::function<void(int top, int child, int targetTop)>;
 
     explicit NavigationModel(const IconCache& images, QObject* parent = nullptr);
 
@@ -28,6 +30,8 @@ public:
     int addTopNode(const QString& text, int image);
     void endFill();
     void setChildReader(ChildReader reader) { m_reader = std::move(reader); }
+    // With a mover, a child node can be dragged onto a top node other than its own.
+    void setChildMover(ChildMover mover) { m_mover = std::move(mover); }
     // Forgets every child read so far: each top node is read again when its children are next asked for.
     void forgetChildren();
 
@@ -55,6 +59,16 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
 private:
     struct TopNode
     {
@@ -66,10 +80,20 @@ private:
     };
 
     void readChildren(int top);
+    // The top and child a drag carries, and the top node it is dropped on (or on one of its children); none when
+    // the drop is not a move of one child onto another top node of this tree.
+    struct Drop
+    {
+        int top;
+        int child;
+        int targetTop;
+    };
+    std::optional<Drop> dropOf(const QMimeData* data, const QModelIndex& parent) const;
 
     static constexpr quintptr kTopLevel = 0;
 
     const IconCache& m_images;
     std::vector<TopNode> m_tops;
     ChildReader m_reader;
+    ChildMover m_mover;
 };

@@ -2,14 +2,17 @@
 
 #include "core/media/PictureLoader.h"
 #include "core/state/Globals.h"
+#include "core/storage/AddressMove.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/FilterText.h"
 #include "core/storage/ProgramTables.h"
 #include "core/text/DisplayText.h"
 #include "ui/addresses/AddrPict.h"
+#include "ui/addresses/BookChooser.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
+#include "ui/common/ModalDialog.h"
 #include "ui/common/StandardIcons.h"
 
 #include <QCloseEvent>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -25,6 +29,7 @@ namespace {
 const QString kBook = QStringLiteral("ADBOOKID");
 const QString kLastName = QStringLiteral("LASTNAME");
 const QString kPicturePath = QStringLiteral("PicturePath");
+const QString kId = QStringLiteral("ID");
 
 } // namespace
 
@@ -114,6 +119,10 @@ TAddress1::TAddress1(Frame& frame, QWidget* parent)
     addToolButton(pictureButton);
     field(QStringLiteral("DBEdit1"))->installEventFilter(this);
     field(QStringLiteral("DBEdit2"))->installEventFilter(this);
+    editMenu()->addSeparator();
+    QAction* move = editMenu()->addAction(QStringLiteral("&Move to Book\u2026"), this, &TAddress1::MoveToBookClick);
+    move->setObjectName(QStringLiteral("MoveToBook1"));
+    move->setStatusTip(QStringLiteral("Move|Moves the Name and Address to another Address Book"));
 }
 
 QString TAddress1::rowFilter() const
@@ -303,6 +312,60 @@ void TAddress1::Image1DblClick()
 bool TAddress1::showsPicture() const
 {
     return !m_picture->isHidden();
+}
+
+// The address shown goes to a book chosen among the others, saved first as moving to another record saves it.
+void TAddress1::MoveToBookClick()
+{
+    if (!requireTable() || (hasUnsavedChange() && !saveRow())) {
+        return;
+    }
+    editAgain();
+    if (rows().recordNumber() == 0 || rows().state() == DataSet::State::Insert) {
+        showError(QStringLiteral("There is no saved name and address to move to another address book."));
+        return;
+    }
+    const QString connection = mainFrame().tables().connectionText();
+    const Result<QStringList> books = AddressMove::otherBooks(connection, rows().text(kBook));
+    if (!books.ok() || books.value.isEmpty()) {
+        showError(books.ok() ? QStringLiteral("There is no other address book to move the address to.") : books.error);
+        return;
+    }
+    const QString name = QStringList{fieldText("DBEdit3"), fieldText("DBEdit2")}.join(u' ').trimmed();
+    BookChooser chooser(name, books.value, this);
+    if (ModalDialog::run(chooser) != QDialog::Accepted || chooser.chosen().isEmpty()) {
+        return;
+    }
+    const Result<QString> moved = AddressMove::moveToBook(connection, rows().integer(kId), chooser.chosen());
+    if (!moved.ok()) {
+        showError(moved.error);
+        return;
+    }
+    mainFrame().addressMoved(moved.value, chooser.chosen());
+}
+
+// On the row shown when it is still in the book, else on the one that took its place. A window holding typing
+// not yet saved keeps its rows as they are, and reads them again at its next opening.
+void TAddress1::readBookAgain()
+{
+    if (hasUnsavedChange()) {
+        return;
+    }
+    const QVariant id = rows().value(kId);
+    const int number = rows().recordNumber();
+    if (!openRows()) {
+        return;
+    }
+    if (!rows().locate({kId}, {id}, DataSet::Match::Exact)) {
+        const bool placed = number > 0 && number <= rows().recordCount() ? rows().seek(number) : rows().last();
+        if (!placed && !rows().lastError().isEmpty()) {
+            showError(rows().lastError());
+        }
+    }
+    editAgain();
+    lockKey(true);
+    setBarToPosition();
+    showRecordPicture();
 }
 
 void TAddress1::closeEvent(QCloseEvent* event)

@@ -15,10 +15,13 @@ public:
 
     QString book() const { return m_book; }
     bool showsPicture() const;
+    // Reads the book again after an address moved into it or out of it (see Address.cpp).
+    void readBookAgain();
 
 public slots:
     void TEditBtnClick() override;
     void TPictureBtnClick();
+    void MoveToBookClick();
 
 protected:
     void FormShow() override;

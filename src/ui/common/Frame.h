@@ -20,6 +20,9 @@ public:
     virtual void ShowHelp(const QString& topic) = 0;
     // Rebuilds the trees whose rows a window added or deleted.
     virtual void rebuildTree(TreeRebuild tree) = 0;
+    // An address has moved from one book to another: the address tree and the open names windows of either
+    // book show it where it now is.
+    virtual void addressMoved(const QString& fromBook, const QString& toBook) = 0;
     // Shows the main picture, or hides it when no picture is set; gives back why it cannot be loaded.
     virtual QString ShowMainPicture() = 0;
     // Shows the picture viewer on the picture the application state names.

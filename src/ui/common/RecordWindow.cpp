@@ -477,9 +477,9 @@ void RecordWindow::THelpBtnClick()
 
 // ---- clipboard
 
-// Copy and Paste act on the focused field as text fields do; the pattern's Cut takes the field's whole text
-// and empties its column. The windows with the usual edit actions act on any text field, and so do all in
-// the search box. A read-only field is only copied from.
+// Copy and Paste act on the focused field as text fields do; the pattern's Cut takes the selection, or the
+// field's whole text when nothing is selected, and then empties its column. The windows with the usual edit
+// actions act on any text field, and so do all in the search box. A read-only field is only copied from.
 void RecordWindow::clipboard(const char* operation)
 {
     QWidget* focused = clipboardTarget();
@@ -497,14 +497,12 @@ void RecordWindow::clipboard(const char* operation)
     const bool cut = qstrcmp(operation, "cut") == 0;
     const bool copy = qstrcmp(operation, "copy") == 0;
     const bool readOnly = line ? line->isReadOnly() : memo->isReadOnly();
-    if (cut && (readOnly || !usual)) {
-        if (!usual) {
-            line ? line->selectAll() : memo->selectAll();
-        }
+    if (cut && !usual) {
+        cutField(*bound, line, memo);
+        return;
+    }
+    if (cut && readOnly) {
         line ? line->copy() : memo->copy();
-        if (!readOnly) {
-            emptyColumn(*bound);
-        }
         return;
     }
     if (readOnly && !copy) {
@@ -516,14 +514,34 @@ void RecordWindow::clipboard(const char* operation)
     }
 }
 
+// The field's own cut, so that its undo takes the text back; the typing binding stores what is left, as
+// it stores what is typed and what an undo restores.
+void RecordWindow::cutField(const FieldDescription& bound, QLineEdit* line, QPlainTextEdit* memo)
+{
+    const bool selected = line ? line->hasSelectedText() : memo->textCursor().hasSelection();
+    if (!selected) {
+        line ? line->selectAll() : memo->selectAll();
+    }
+    if (line ? line->isReadOnly() : memo->isReadOnly()) {
+        line ? line->copy() : memo->copy();
+        return;
+    }
+    line ? line->cut() : memo->cut();
+    if (!selected) {
+        emptyColumn(bound);
+    }
+}
+
+// A field cut whole empties its column at once, numbers and dates too, which typing stores only on leaving.
 void RecordWindow::emptyColumn(const FieldDescription& bound)
 {
     const bool text = bound.kind == FieldKind::Text || bound.kind == FieldKind::Key || bound.kind == FieldKind::Memo ||
                       bound.kind == FieldKind::IconPath;
     if (!m_rows->setValue(bound.column, text ? QVariant(QStringLiteral("")) : QVariant())) {
         showError(m_rows->lastError());
+        return;
     }
-    showRow();
+    m_pending.erase(bound.name);
 }
 
 // ---- closing

@@ -133,6 +133,7 @@ private:
     std::optional<bool> isInUse(const QString& name);
     void routeCutKeys();
     void clipboard(const char* operation);
+    void cutField(const FieldDescription& field, QLineEdit* line, class QPlainTextEdit* memo);
     void emptyColumn(const FieldDescription& field);
     void startRowOnEmptyTable();
     bool mayClose();

@@ -5,12 +5,17 @@
 #include "core/navigation/NavigationModel.h"
 #include "core/navigation/TreeRows.h"
 #include "core/state/Globals.h"
+#include "core/storage/AddressMove.h"
 #include "core/storage/DataSet.h"
 #include "core/storage/FilterText.h"
 #include "core/text/DisplayText.h"
+#include "ui/addresses/Address.h"
 #include "ui/common/Prompts.h"
+#include "ui/frame/PictureArea.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QTreeView>
 
 // Where a tree's nodes are shown and which name of the application state it follows.
@@ -146,6 +151,54 @@ int TAddrBook1::IconIndex(const QString& path)
     const int index = m_icons.IconIndex(path, colorFromValue(globals().ListColor));
     globals().IconCount = m_icons.count();
     return index;
+}
+
+// ---- moving an address to another book
+
+void TAddrBook1::letAddressesMove()
+{
+    // The node's number (its text after the last separator) and the book are taken at the drop; the move is made
+    // after the drop has ended, as it may have something to say and it rebuilds the tree dropped on.
+    m_addressModel->setChildMover([this](int top, int child, int targetTop) {
+        const QString text = m_addressModel->childText(top, child);
+        const qint64 id = text.mid(textBeforeLastSeparator(text).size() + kNodeSeparator.size()).toLongLong();
+        const QString target = m_addressModel->topName(targetTop);
+        QTimer::singleShot(0, this, [this, id, target] { moveAddressNode(id, target); });
+    });
+    m_addressView->setDragDropMode(QAbstractItemView::DragDrop);
+    m_addressView->setDefaultDropAction(Qt::MoveAction);
+    m_addressView->setDropIndicatorShown(true);
+}
+
+void TAddrBook1::moveAddressNode(qint64 id, const QString& book)
+{
+    const Result<QString> moved = AddressMove::moveToBook(m_tables.connectionText(), id, book);
+    if (!moved.ok()) {
+        Prompts::inform(this, moved.error);
+        return;
+    }
+    addressMoved(moved.value, book);
+    const int shown = FindBookNode(book);
+    if (shown >= 0) {
+        m_addressView->expand(m_addressModel->topIndex(shown));
+    }
+}
+
+void TAddrBook1::addressMoved(const QString& fromBook, const QString& toBook)
+{
+    rebuildTree(TreeRebuild::Addresses);
+    for (QMdiSubWindow* child : m_area->subWindowList()) {
+        auto* names = qobject_cast<TAddress1*>(child->widget());
+        if (!names) {
+            continue;
+        }
+        const auto shows = [names](const QString& book) {
+            return names->book().compare(book, Qt::CaseInsensitive) == 0;
+        };
+        if (shows(fromBook) || shows(toBook)) {
+            names->readBookAgain();
+        }
+    }
 }
 
 // ---- clicks

@@ -1,15 +1,18 @@
 #include "ui/mail/EMail.h"
 
 #include "core/mail/MailSession.h"
+#include "core/mail/QuickAddresses.h"
 #include "core/mail/Recipients.h"
 #include "core/state/Cp1252.h"
 #include "core/state/Globals.h"
+#include "core/storage/ProgramTables.h"
 #include "ui/common/ChildWindow.h"
 #include "ui/common/Choosers.h"
 #include "ui/common/ColorScheme.h"
 #include "ui/common/Frame.h"
 #include "ui/common/NamedControl.h"
 #include "ui/common/Prompts.h"
+#include "ui/mail/AddressCompleter.h"
 #include "ui/mail/MailAddr.h"
 
 #include <QApplication>
@@ -150,6 +153,7 @@ QWidget* TEMail1::buildFields()
     m_to->setEditable(true);
     m_to->setInsertPolicy(QComboBox::NoInsert);
     connect(m_to->lineEdit(), &QLineEdit::returnPressed, this, &TEMail1::CMBTOADRKeyPress);
+    completeAddresses();
     m_from->setObjectName(QStringLiteral("Text2"));
     m_subject->setObjectName(QStringLiteral("Text3"));
     m_message->setObjectName(QStringLiteral("Text4"));
@@ -199,6 +203,24 @@ QWidget* TEMail1::buildFields()
     form->addRow(QStringLiteral("Zip File:"), m_zipFile);
     form->addRow(m_omitZip);
     return fields;
+}
+
+// The To box completes from the address books, the quick list and its own drop-down list, which it also
+// completed from before.
+void TEMail1::completeAddresses()
+{
+    auto* completer = new AddressCompleter(
+        m_to->lineEdit(), {[this] { return m_frame.tables().connectionText(); },
+                           [this] {
+                               QStringList entries =
+                                   QuickAddresses::load(globals().ProgramFolder + u'/' + QuickAddresses::kFileName)
+                                       .value_or(QStringList());
+                               for (int index = 0; index < m_to->count(); ++index) {
+                                   entries << QuickAddresses::entry({}, m_to->itemText(index));
+                               }
+                               return entries;
+                           }});
+    connect(completer, &AddressCompleter::failed, this, [this](const QString& error) { Prompts::inform(this, error); });
 }
 
 void TEMail1::showEvent(QShowEvent* event)

@@ -73,6 +73,7 @@ private:
     // Building the window (EMail.cpp).
     QWidget* buildToolbar();
     QWidget* buildFields();
+    void completeAddresses();
     QToolButton* toolButton(const char* name, const QString& caption, const QString& hint);
 
     // Working with the mail session (EMailExchange.cpp; sending in EMailSend.cpp).

@@ -8,14 +8,17 @@
 #include "core/storage/FilterText.h"
 #include "core/storage/RecordPosition.h"
 #include "ui/addresses/Address.h"
+#include "ui/common/ModalDialog.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/AddrBook.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -269,6 +272,77 @@ private slots:
         GuiFixture::trigger(window, QStringLiteral("Cut1"));
         QVERIFY(window->rows().isNull(QStringLiteral("CARPHONE")));
         QCOMPARE(shown(window, "DBEdit2"), QStringLiteral("Cutter"));
+    }
+
+    void aWholeDateCutIsUndoneAndSavedBack()
+    {
+        m_f->folder.addRow(QStringLiteral("Addresses"),
+                           {{"ADBOOKID", "Empty"}, {"LASTNAME", "Cutter"}, {"BIRTHDATE", "1990-03-05 00:00:00"}});
+        TAddress1* window = open("Empty");
+        auto* birthday = window->findChild<QLineEdit*>(QStringLiteral("DBEdit17"));
+        birthday->setFocus();
+        QTest::keyClick(birthday, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(window->rows().isNull(QStringLiteral("BIRTHDATE")));
+        QTest::keyClick(birthday, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(birthday->text(), QStringLiteral("03/05/1990"));
+        GuiFixture::click(window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(m_f->folder.scalar(QStringLiteral("SELECT BIRTHDATE FROM Addresses WHERE LASTNAME = 'Cutter'")),
+                 QVariant(QStringLiteral("1990-03-05 00:00:00")));
+    }
+
+    void moveToBookTakesTheAddressToTheChosenBook()
+    {
+        TestFolder& db = m_f->folder;
+        const qint64 id = db.addRow(QStringLiteral("Addresses"), {{"ADBOOKID", "Family"},
+                                                                  {"LASTNAME", "Zeta"},
+                                                                  {"FIRSTNAME", "Zoe"},
+                                                                  {"PicturePath", "/pictures/zoe.jpg"},
+                                                                  {"COMMENTS", "Line one\r\nLine two"}});
+        TAddress1* family = open("Family");
+        TAddress1* obrien = open("O'Brien");
+        GuiFixture::click(family, QStringLiteral("TLastBtn"));
+        QCOMPARE(shown(family, "DBEdit2"), QStringLiteral("Zeta"));
+        QStringList offered;
+        ModalDialog::queue([&offered](QDialog& chooser) {
+            auto* books = chooser.findChild<QListWidget*>(QStringLiteral("BookList"));
+            for (int row = 0; row < books->count(); ++row) {
+                offered << books->item(row)->text();
+            }
+            books->setCurrentItem(books->findItems(QStringLiteral("O'Brien"), Qt::MatchExactly).first());
+            GuiFixture::click(&chooser, QStringLiteral("OKBtn"));
+        });
+        GuiFixture::trigger(family, QStringLiteral("MoveToBook1"));
+        QCOMPARE(offered, (QStringList{"Empty", "O'Brien"}));
+        QCOMPARE(Prompts::shown(), QStringList());
+        const auto stored = [&db, id](const char* column) {
+            return db.scalar(QStringLiteral("SELECT %1 FROM Addresses WHERE ID = %2").arg(column).arg(id)).toString();
+        };
+        QCOMPARE(stored("ADBOOKID"), QStringLiteral("O'Brien"));
+        QCOMPARE(stored("PicturePath"), QStringLiteral("/pictures/zoe.jpg"));
+        QCOMPARE(stored("COMMENTS"), QStringLiteral("Line one\r\nLine two"));
+        QCOMPARE(stored("DateUpdated"), QStringLiteral("2026-12-12 09:30:00"));
+        QCOMPARE(family->rows().recordCount(), 4);
+        QCOMPARE(obrien->rows().recordCount(), 3);
+        NavigationModel* tree = m_f->mainWindow().addressTree();
+        const int target = m_f->mainWindow().FindBookNode(QStringLiteral("O'Brien"));
+        QCOMPARE(tree->childCount(target), 3);
+        QCOMPARE(tree->childText(target, 2), QStringLiteral("Zeta - Zoe - 0 - %1").arg(id));
+        QCOMPARE(tree->childCount(m_f->mainWindow().FindBookNode(QStringLiteral("Family"))), 4);
+    }
+
+    void aBookDeletedWhileChoosingIsRefused()
+    {
+        TAddress1* family = open("Family");
+        ModalDialog::queue([this](QDialog& chooser) {
+            m_f->folder.execute(QStringLiteral("DELETE FROM AddrBook WHERE AddrBookName = 'Empty'"));
+            auto* books = chooser.findChild<QListWidget*>(QStringLiteral("BookList"));
+            books->setCurrentItem(books->findItems(QStringLiteral("Empty"), Qt::MatchExactly).first());
+            GuiFixture::click(&chooser, QStringLiteral("OKBtn"));
+        });
+        GuiFixture::trigger(family, QStringLiteral("MoveToBook1"));
+        QCOMPARE(Prompts::shown(),
+                 QStringList{"There is no address book named \"Empty\" any more: the address was not moved."});
+        QCOMPARE(m_f->folder.count(QStringLiteral("Addresses"), QStringLiteral("ADBOOKID = 'Family'")), 4);
     }
 
     void aFiveCharacterZipExtensionIsStoredAsFour()

@@ -372,6 +372,45 @@ private slots:
                  QString());
     }
 
+    void cutTakesTheSelectionOrTheWholeFieldAndUndoTakesItBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("selected"); // characters selected from the start; 0 for none
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<QString>("left");
+        for (const char* how : {"menu", "keys"}) {
+            QTest::addRow("a selection, %s", how) << how << 6 << "About "
+                                                  << "Alpha";
+            QTest::addRow("no selection, %s", how) << how << 0 << "About Alpha"
+                                                   << "";
+        }
+    }
+
+    void cutTakesTheSelectionOrTheWholeFieldAndUndoTakesItBack()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, selected);
+        QFETCH(QString, cut);
+        QFETCH(QString, left);
+        const OpenedWindow opened = open(QStringLiteral("address"));
+        typeInto(opened.window, opened.typed, QStringLiteral("About Alpha"));
+        GuiFixture::click(opened.window, QStringLiteral("TSaveBtn"));
+        auto* field = opened.window->findChild<QLineEdit*>(opened.typed);
+        field->setFocus();
+        field->setSelection(0, selected);
+        cutFrom(opened.window, field, how);
+        QCOMPARE(field->text(), left);
+        QCOMPARE(QGuiApplication::clipboard()->text(), cut);
+        GuiFixture::click(opened.window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(opened.stored(opened.column), left);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("About Alpha"));
+        GuiFixture::click(opened.window, QStringLiteral("TSaveBtn"));
+        QCOMPARE(opened.stored(opened.column), QStringLiteral("About Alpha"));
+        QCOMPARE(Prompts::shown(), QStringList());
+    }
+
     void closingWithAChangedRowAsksToSaveIt_data()
     {
         QTest::addColumn<QString>("which");

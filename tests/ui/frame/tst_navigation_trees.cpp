@@ -12,7 +12,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QToolBox>
 #include <QTreeView>
 
 namespace {
@@ -275,6 +277,63 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, branch);
         QVERIFY(view->isExpanded(books->topIndex(0)));
         QCOMPARE(books->rowCount(books->topIndex(0)), 2);
+    }
+
+    void droppingAnAddressOnAnotherBookMovesIt_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("ontoAnAddress");
+        QTest::addColumn<QString>("book");
+        QTest::newRow("onto the book's node") << 1 << false << "Work";
+        QTest::newRow("onto an address of the book") << 1 << true << "Work";
+        QTest::newRow("onto its own book: refused") << 0 << false << "Jean-Paul";
+    }
+
+    void droppingAnAddressOnAnotherBookMovesIt()
+    {
+        QFETCH(int, target);
+        QFETCH(bool, ontoAnAddress);
+        QFETCH(QString, book);
+        m_f->folder.execute(
+            QStringLiteral("UPDATE Addresses SET PicturePath = '/p/ann.jpg', COMMENTS = 'Met in Paris' WHERE ID = %1")
+                .arg(m_seven));
+        TAddrBook1& main = m_f->mainWindow();
+        NavigationModel* books = main.addressTree();
+        auto* view = main.findChild<QTreeView*>(QStringLiteral("TreeView1"));
+        QVERIFY(view->dragEnabled());
+        main.findChild<QToolBox*>(QStringLiteral("PageControl1"))->setCurrentIndex(1); // the page of the addresses
+        view->expandAll();
+        const std::unique_ptr<QMimeData> dragged(books->mimeData({books->childIndex(0, 0)}));
+        const QModelIndex onto = ontoAnAddress ? books->childIndex(target, 0) : books->topIndex(target);
+        view->scrollTo(onto);
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(onto).center()));
+        // As a drag over the tree delivers it: entering, moving over the node, dropping.
+        const QPoint at = view->visualRect(onto).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        QCOMPARE(move.isAccepted(), target != 0); // the view offers no drop on the address's own book
+        QDropEvent drop(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+        drop.setDropAction(Qt::MoveAction);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        QCOMPARE(drop.isAccepted(), target != 0);
+        const auto stored = [this](const char* column) {
+            return m_f->folder.scalar(
+                QStringLiteral("SELECT %1 FROM Addresses WHERE ID = %2").arg(column).arg(m_seven));
+        };
+        QTRY_COMPARE(stored("ADBOOKID").toString(), book);
+        QCOMPARE(stored("PicturePath").toString(), QStringLiteral("/p/ann.jpg"));
+        QCOMPARE(stored("COMMENTS").toString(), QStringLiteral("Met in Paris"));
+        QCOMPARE(Prompts::shown(), QStringList());
+        const QString node = QStringLiteral("Adams - Ann - 1234567 - %1").arg(m_seven);
+        const int under = main.FindBookNode(book);
+        QStringList children;
+        for (int child = 0; child < books->childCount(under); ++child) {
+            children << books->childText(under, child);
+        }
+        QVERIFY2(children.contains(node), qPrintable(children.join(u'|')));
+        QCOMPARE(books->childCount(1 - under), target != 0 ? 1 : 2);
     }
 
 private:
