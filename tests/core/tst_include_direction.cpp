@@ -1,5 +1,5 @@
 // The folders' direction: app -> ui/frame -> ui/<feature> -> ui/common -> core, and inside core the printing,
-// mail and exchange folders over the rest. Every "#include" of src/ is read and checked against it.
+// mail, exchange and sync folders over the rest. Every "#include" of src/ is read and checked against it.
 
 #include <QDirIterator>
 #include <QFile>
@@ -8,7 +8,8 @@
 
 namespace {
 
-const QStringList kLateCoreFolders = {QStringLiteral("printing"), QStringLiteral("mail"), QStringLiteral("exchange")};
+const QStringList kLateCoreFolders = {QStringLiteral("printing"), QStringLiteral("mail"), QStringLiteral("exchange"),
+                                      QStringLiteral("sync")};
 
 // The first two folders of a path below src/ ("ui/addresses/Address.h" -> {"ui", "addresses"}).
 QStringList placeOf(const QString& path)
@@ -30,7 +31,7 @@ QString forbidden(const QString& from, const QString& what)
         }
         const bool lateTarget = kLateCoreFolders.contains(target[1]);
         if (lateTarget && !kLateCoreFolders.contains(source[1])) {
-            return QStringLiteral("only core/printing, core/mail and core/exchange read each other's kind");
+            return QStringLiteral("only core/printing, core/mail, core/exchange and core/sync read each other's kind");
         }
         return {};
     }

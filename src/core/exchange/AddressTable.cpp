@@ -48,24 +48,16 @@ QVariant exchangedValue(const schema::Column& column, QVariant stored)
 QVariant storedForm(const schema::Column& column, int index, const ImportedAddress& address, QStringList& notes)
 {
     const QVariant& value = address.values.at(index);
-    if (!value.isValid()) {
-        return {};
-    }
-    if (value.typeId() == QMetaType::QDate) {
-        return QString(value.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
-    }
-    if (value.typeId() == QMetaType::Double && column.type == schema::ColumnType::Double) {
-        return value;
-    }
-    const StoredValue stored = toStored(column, value);
-    if (!stored.error.isEmpty()) {
-        notes << QStringLiteral("%1: %2 Left empty.").arg(address.label, stored.error);
+    QString why;
+    const QVariant stored = AddressStorage::stored(column.name, value, why);
+    if (!why.isEmpty()) {
+        notes << QStringLiteral("%1: %2 Left empty.").arg(address.label, why);
     } else if (column.type == schema::ColumnType::Text && value.toString().size() > column.length) {
         notes << QStringLiteral("%1: %2 \"%3\" was cut to %4 characters.")
                      .arg(address.label, column.name, value.toString().left(200))
                      .arg(column.length);
     }
-    return stored.value;
+    return stored;
 }
 
 // Binds the value COLUMN (held at INDEX) of ADDRESS takes in the table to parameter PARAMETER. Texts that fit
@@ -159,6 +151,32 @@ QString writeFailure(const DatabaseConnection& db)
 }
 
 } // namespace
+
+namespace AddressStorage {
+
+QVariant exchanged(const QString& column, const QVariant& stored)
+{
+    return exchangedValue(*schema::table(kTable)->column(column), stored);
+}
+
+QVariant stored(const QString& column, const QVariant& value, QString& why)
+{
+    if (!value.isValid()) {
+        return {};
+    }
+    if (value.typeId() == QMetaType::QDate) {
+        return QString(value.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
+    }
+    const schema::Column& kind = *schema::table(kTable)->column(column);
+    if (value.typeId() == QMetaType::Double && kind.type == schema::ColumnType::Double) {
+        return value;
+    }
+    const StoredValue result = toStored(kind, value);
+    why = result.error;
+    return result.value;
+}
+
+} // namespace AddressStorage
 
 void KnownAddresses::add(const AddressValues& values)
 {

@@ -37,6 +37,18 @@ private:
     QSet<QString> m_keys;
 };
 
+// How an exchanged value of an Addresses column and the value the table stores pass into each other.
+namespace AddressStorage {
+
+// The stored value STORED of COLUMN as the exchanges hold it: numbers stay numbers, flags become bool, the
+// birthday a date; null is an invalid value.
+QVariant exchanged(const QString& column, const QVariant& stored);
+// VALUE of COLUMN as the table stores it: a text cut to the column, a date as its text; a value the column cannot
+// hold is null, with WHY set.
+QVariant stored(const QString& column, const QVariant& value, QString& why);
+
+} // namespace AddressStorage
+
 // The Addresses table as the exchanges read and fill it.
 class AddressTable
 {

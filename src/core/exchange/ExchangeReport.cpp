@@ -45,6 +45,18 @@ void NotImported::add(const QString& name)
     m_counts.emplace_back(name, 1);
 }
 
+NotImported NotImported::without(const QStringList& names) const
+{
+    NotImported kept;
+    for (const auto& [name, count] : m_counts) {
+        if (!names.contains(name)) {
+            kept.m_places.insert(name, kept.m_counts.size());
+            kept.m_counts.emplace_back(name, count);
+        }
+    }
+    return kept;
+}
+
 QString NotImported::line() const
 {
     if (m_counts.empty()) {

@@ -35,6 +35,8 @@ class NotImported
 public:
     void add(const QString& name);
     bool isEmpty() const { return m_counts.empty(); }
+    // The same counts without those of NAMES.
+    NotImported without(const QStringList& names) const;
     // "Not imported: ORG (3), URL (2)"; empty when everything was taken.
     QString line() const;
 

@@ -624,4 +624,25 @@ QByteArray toCard(const AddressValues& values, Version version, const QByteArray
     return out;
 }
 
+QByteArray untakenLines(const VCard& card)
+{
+    AddressValues values;
+    const NameSource source = readName(card, values);
+    QByteArray out;
+    for (const VCardProperty& property : card.properties) {
+        if (property.name != "PHOTO" && isImported(property, source, values)) {
+            continue;
+        }
+        QByteArray line = property.name;
+        for (const auto& [name, value] : property.params) {
+            const bool quoted = value.contains(':') || value.contains(';');
+            line.append(';').append(name).append('=');
+            line.append(quoted ? QByteArray("\"").append(value).append('"') : value);
+        }
+        line.append(':').append(property.value);
+        appendFolded(out, line);
+    }
+    return out;
+}
+
 } // namespace VCardMapping

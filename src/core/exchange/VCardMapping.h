@@ -26,6 +26,11 @@ bool toAddress(const VCard& card, int number, ImportedAddress& address, QString&
 QByteArray toCard(const AddressValues& values, Version version, const QByteArray& picture = {},
                   const QByteArray& pictureKind = {});
 
+// The content lines of CARD that toAddress does not take (a UID, an ORG beside a name, properties of other
+// programs), and its PHOTO, written as they were read, so that a card written again from its address can carry
+// them on: a sync keeps what the server's card holds. Groups ("item1.") are not kept.
+QByteArray untakenLines(const VCard& card);
+
 // The kind of picture BYTES hold, judged by their first bytes: "JPEG", "PNG", "GIF", "BMP"; empty for none.
 QByteArray pictureKind(const QByteArray& bytes);
 

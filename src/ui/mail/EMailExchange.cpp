@@ -7,24 +7,19 @@
 #include "core/mail/MailSession.h"
 #include "core/mail/ReceivedAttachments.h"
 #include "core/state/Globals.h"
-#include "ui/common/ModalDialog.h"
+#include "ui/common/PasswordPrompt.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/StandardIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -125,23 +120,12 @@ bool TEMail1::readySettings(bool transport)
 // The small sign-on dialog; the password is kept for the session only.
 bool TEMail1::askPassword(const QString& url)
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("MailPassword"));
-    dialog.setWindowTitle(QStringLiteral("EMail Sign On"));
-    auto* password = new QLineEdit;
-    password->setObjectName(QStringLiteral("PasswordEdit"));
-    password->setEchoMode(QLineEdit::Password);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Password for %1:").arg(withoutPassword(url))));
-    layout->addWidget(password);
-    layout->addWidget(buttons);
-    if (ModalDialog::run(dialog) != QDialog::Accepted || password->text().isEmpty()) {
+    const QString password = PasswordPrompt::ask(this, QStringLiteral("MailPassword"), QStringLiteral("EMail Sign On"),
+                                                 QStringLiteral("Password for %1:").arg(withoutPassword(url)));
+    if (password.isEmpty()) {
         return false;
     }
-    m_session->setPassword(password->text());
+    m_session->setPassword(password);
     return true;
 }
 
