@@ -7,8 +7,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlcipher-dev sqlcipher
     libzip-dev libjpeg-dev libvmime-dev libgnutls28-dev
-    dovecot-imapd dovecot-pop3d python3-aiosmtpd openssl
-    poppler-utils xvfb openbox x11-utils
+    dovecot-imapd dovecot-pop3d python3-aiosmtpd openssl radicale
+    poppler-utils xvfb openbox x11-utils dbus-daemon
     libical-dev python3-vobject python3-icalendar
     clang libclang-rt-14-dev clang-format
     dpkg-dev file lintian desktop-file-utils appstream

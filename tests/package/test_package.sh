@@ -47,11 +47,13 @@ fail() {
 
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; fail "apt-get install $deb"; }
-for program in varnadesk varnadesk-setup varnadesk-exchange; do
+for program in varnadesk varnadesk-setup varnadesk-exchange varnadesk-sync; do
     [ -x "/usr/bin/$program" ] || fail "/usr/bin/$program is not installed"
 done
 [ -f /usr/share/varnadesk/Help/Index.htm ] || fail "the help pages are not in /usr/share/varnadesk/Help"
-[ -f /usr/lib/systemd/user/varnadesk-backup.timer ] || fail "the backup timer is not installed"
+for unit in varnadesk-backup.timer varnadesk-backup.service varnadesk-sync.timer varnadesk-sync.service; do
+    [ -f "/usr/lib/systemd/user/$unit" ] || fail "the systemd user unit $unit is not installed"
+done
 desktop-file-validate /usr/share/applications/org.varnadesk.Varnadesk.desktop ||
     fail "desktop-file-validate finds faults in the desktop entry"
 appstreamcli validate --no-net --pedantic /usr/share/metainfo/org.varnadesk.Varnadesk.metainfo.xml ||

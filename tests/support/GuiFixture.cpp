@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "core/schedules/DesktopNotices.h"
 #include "core/state/Clock.h"
 #include "core/state/Globals.h"
 #include "core/state/ProgramFolder.h"
@@ -27,6 +28,7 @@ GuiFixture::GuiFixture(const QString& password)
     Choosers::script();
     ModalDialog::script();
     PrintDialog::script();
+    DesktopNotices::record(); // no window test sends a notification to the desktop it runs on
     Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
 }
 
@@ -41,6 +43,7 @@ GuiFixture::~GuiFixture()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     overrideProgramFolder({});
+    DesktopNotices::stopRecording();
     Clock::setFixed({});
 }
 

@@ -11,8 +11,8 @@ class QWidget;
 class TAddrBook1;
 
 // What every window test starts from: a program folder with a fresh database, TGlobals at their start
-// values, the message boxes, choosers, modal dialogs and print dialog scripted, a fixed clock and the en_US locale.
-// At the end every window is closed and the folder removed.
+// values, the message boxes, choosers, modal dialogs, print dialog and desktop notifications scripted, a fixed clock
+// and the en_US locale. At the end every window is closed and the folder removed.
 class GuiFixture
 {
 public:

@@ -15,6 +15,7 @@
 #include "ui/printing/LablRept.h"
 #include "ui/printing/NoteRept.h"
 #include "ui/printing/SchdRept.h"
+#include "ui/schedules/ReminderWatch.h"
 #include "ui/schedules/SchdDetl.h"
 #include "ui/schedules/SchdMain.h"
 #include "ui/schedules/TextSrch.h"
@@ -29,6 +30,7 @@
 #include "core/storage/Database.h"
 #include "core/storage/FileLock.h"
 #include "core/storage/Leftovers.h"
+#include "core/sync/SyncSession.h"
 #include "core/text/DisplayText.h"
 #include "ui/common/ChildWindow.h"
 #include "ui/common/ColorScheme.h"
@@ -92,9 +94,11 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     , m_noteLabel(new QLabel)
     , m_area(new PictureArea)
     , m_timer(new QTimer(this))
+    , m_syncSession(new SyncSession(this))
 {
     m_addressModel->setChildReader([this](int top) { return readChildNodes(addressNodes(), *m_addressModel, top); });
     m_scheduleModel->setChildReader([this](int top) { return readChildNodes(entryNodes(), *m_scheduleModel, top); });
+    letAddressesMove();
     setObjectName(QStringLiteral("TAddrBook1"));
     setWindowTitle(QStringLiteral("A Varnadesk"));
     buildMenus();
@@ -216,11 +220,14 @@ void TAddrBook1::FormShowTrees()
         m_pager->setCurrentIndex(0);
         warnOfNewerSchema(this, m_tables);
         backUpOncePerDay();
+        // From the event loop, once the window is on the screen, where the building shows its progress.
+        QTimer::singleShot(0, this, &TAddrBook1::prepareSearchIndex);
         m_tables.forgetPassword();
         g.SearchKind = kSearchSchedules;
         g.AddressesAdded = false;
         g.PictureFile.clear();
         g.PictureCaption.clear();
+        (new ReminderWatch(m_tables, this))->start();
     }
     Timer1Timer();
     m_timer->start();

@@ -13,6 +13,8 @@
 
 class DataSet;
 class FileLock;
+class FindEverywhere;
+struct SearchHit;
 class NavigationModel;
 struct ChildNodeSource;
 struct TopNodeSource;
@@ -25,6 +27,7 @@ class QModelIndex;
 class QTimer;
 class QToolBox;
 class QTreeView;
+class SyncSession;
 class TAbout1;
 class TAddrPict1;
 class TAddrRept1;
@@ -74,6 +77,7 @@ public:
     ProgramTables& tables() override { return m_tables; }
     void ShowHelp(const QString& topic) override;
     void rebuildTree(TreeRebuild tree) override;
+    void addressMoved(const QString& fromBook, const QString& toBook) override;
     void showPictureViewer() override;
     void runSearch() override;
     void InitColors();
@@ -136,6 +140,7 @@ private:
     };
     QWidget* buildTreePage(QTreeView* tree, QLabel* label, const char* buttonName, Command open);
     void buildStatusBar();
+    void showSync();
     QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
     // A menu item that runs COMMAND.
     void addMenuItem(QMenu* menu, const QString& caption, Command command);
@@ -164,9 +169,21 @@ private:
                                                        int top);
     void forgetChildNodes(QTreeView* view, NavigationModel* model);
     void selectTop(QTreeView* tree, NavigationModel* model, int top);
+    // Dragging an address node onto another book's node moves the address there (AddrBookTrees.cpp).
+    void letAddressesMove();
+    void moveAddressNode(qint64 id, const QString& book);
 
     void childWindowsChanged();
     void mergeEditMenu(QMenu* childMenu);
+
+    // Find Everywhere (AddrBookSearch.cpp): the tool bar's box, the index built at the start when the file lacks
+    // it, and each kind of hit opened in its own window at its record.
+    FindEverywhere* buildFindEverywhere();
+    void focusFindEverywhere();
+    void prepareSearchIndex();
+    void openSearchHit(const SearchHit& hit);
+    bool openAddressHit(const SearchHit& hit);
+    bool openEntryHit(const SearchHit& hit);
 
     QWidget* m_splash = nullptr;
     SavedGeometry m_geometry;
@@ -188,12 +205,14 @@ private:
     QToolBox* m_pager = nullptr;
     PictureArea* m_area;
     QComboBox* m_windowList = nullptr;
+    FindEverywhere* m_findEverywhere = nullptr;
     QMenu* m_editMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QPointer<QAction> m_mergedEdit; // a child window's menu, gone with the child
     QLabel* m_clockPanel = nullptr;
     QLabel* m_childPanel = nullptr;
     QTimer* m_timer;
+    SyncSession* m_syncSession; // the sync thread and the session's sync password
     TBookMain1* m_bookMain;
     TDBLogin1* m_login;
     TSetConf1* m_options;

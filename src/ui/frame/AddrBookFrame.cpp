@@ -16,6 +16,9 @@
 #include "ui/printing/NoteRept.h"
 #include "ui/printing/SchdRept.h"
 #include "ui/schedules/SchdMain.h"
+#include "ui/search/FindEverywhere.h"
+#include "ui/sync/SyncStatus.h"
+#include "ui/sync/SyncWindow.h"
 
 #include "core/navigation/NavigationModel.h"
 #include "core/state/Globals.h"
@@ -247,6 +250,7 @@ void TAddrBook1::buildMenus()
             ModalDialog::run(exchange);
         });
     }
+    connect(addMenuItem(file, QStringLiteral("S&ynchronise\u2026")), &QAction::triggered, this, &TAddrBook1::showSync);
     file->addSeparator();
     addCloseChildItem(file);
     connect(addMenuItem(file, QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);
@@ -259,6 +263,12 @@ void TAddrBook1::buildMenus()
             &QAction::triggered, this, [this] { MenuEditClick(ClipboardAction::Copy); });
     connect(addMenuItem(m_editMenu, QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V"))),
             &QAction::triggered, this, [this] { MenuEditClick(ClipboardAction::Paste); });
+    m_editMenu->addSeparator();
+    // Also the frame's own action, so that Ctrl+K works while a child window's Edit menu takes the place of this one.
+    QAction* findEverywhere =
+        addMenuItem(m_editMenu, QStringLiteral("Find Everywhere\u2026"), QKeySequence(QStringLiteral("Ctrl+K")));
+    addAction(findEverywhere);
+    connect(findEverywhere, &QAction::triggered, this, &TAddrBook1::focusFindEverywhere);
 
     QMenu* mail = menuBar()->addMenu(QStringLiteral("E&Mail"));
     mail->setObjectName(QStringLiteral("EMail1"));
@@ -425,6 +435,12 @@ void TAddrBook1::buildToolbar()
     bar->addSeparator();
     connect(addButton("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Varnadesk")), &QAction::triggered,
             this, [this] { ShowHelp(QStringLiteral("Index.Htm")); });
+    // Find Everywhere has a bar of its own at the right of the menus, where it stays in sight however narrow the
+    // window: the tool bar's buttons already fill a window of its first width.
+    auto* findBar = new QToolBar(QStringLiteral("Find Everywhere"));
+    findBar->setObjectName(QStringLiteral("FindBar"));
+    findBar->addWidget(buildFindEverywhere());
+    menuBar()->setCornerWidget(findBar, Qt::TopRightCorner);
 }
 
 QToolBox* TAddrBook1::buildPager()
@@ -535,4 +551,15 @@ void TAddrBook1::buildStatusBar()
     m_childPanel->setObjectName(QStringLiteral("StatusPanel2"));
     statusBar()->addWidget(m_clockPanel);
     statusBar()->addWidget(m_childPanel, 1);
+    statusBar()->addPermanentWidget(new SyncStatus(*this, *m_syncSession));
+}
+
+// File > Synchronise...: one window at a time, left open while the organiser is used.
+void TAddrBook1::showSync()
+{
+    auto* window = findChild<SyncWindow*>();
+    if (!window) {
+        window = new SyncWindow(*this, *m_syncSession, this);
+    }
+    showWindow(window);
 }
