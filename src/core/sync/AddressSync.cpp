@@ -249,26 +249,27 @@ bool AddressSync::applyRemote(const DavResource& resource)
 bool AddressSync::applyRemoval(const QString& href)
 {
     const SyncItem item = m_byHref.value(href);
-    AddressValues local;
-    bool exists = false;
-    if (!readLocal(item.localId, local, exists)) {
-        return false;
-    }
+    // The row is read inside the write transaction, so that a save made a moment before is what is compared.
     return transact([&]() -> QString {
-        QString error;
+        AddressValues local;
+        bool exists = false;
+        if (!readLocal(item.localId, local, exists)) {
+            return m_report.error;
+        }
+        bool keep = false;
         if (exists && isDirty(item.localId)) {
             AddressValues base;
             parse(item.baseText, href, base);
-            if (CardMerge::differ(local, base)) {
-                // Changed here since: it stays, and goes to the server again as a new card.
-                m_report.notes << QStringLiteral("%1 was removed on the server after it was changed here; it was "
-                                                 "kept and sent again.")
-                                      .arg(label(local));
-                m_toPush.insert(item.localId);
-                exists = false;
-            }
+            keep = CardMerge::differ(local, base);
         }
-        if (exists && AddressRecords::remove(m_db, item.localId, error)) {
+        QString error;
+        if (keep) {
+            // Changed here since: it stays, and goes to the server again as a new card.
+            m_report.notes << QStringLiteral("%1 was removed on the server after it was changed here; it was "
+                                             "kept and sent again.")
+                                  .arg(label(local));
+            m_toPush.insert(item.localId);
+        } else if (exists && AddressRecords::remove(m_db, item.localId, error)) {
             SyncState::clearDirtyAddress(m_db, {item.localId, std::numeric_limits<qint64>::max()});
             ++m_report.removedHere;
         }

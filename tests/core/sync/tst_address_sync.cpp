@@ -257,6 +257,27 @@ private slots:
         QCOMPARE(pair.server.hrefs(friends).size(), 2); // the copy went up in the same sync
     }
 
+    // A card another device removes while the address was changed here: the address stays, with its change, and
+    // goes to the server again.
+    void anAddressChangedHereOutlivesItsRemovalThere()
+    {
+        Pair pair;
+        pair.folder.addRow("AddrBook", {{"AddrBookName", "Friends"}});
+        pair.folder.addRow("Addresses", {{"ADBOOKID", "Friends"}, {"LASTNAME", "Lee"}, {"FIRSTNAME", "Ann"}});
+        QVERIFY(pair.start());
+        QVERIFY(pair.sync().ok());
+        const QString friends = pair.collectionOf("Friends");
+        const QString lee = pair.hrefOf(friends, "Lee");
+        pair.folder.execute("UPDATE Addresses SET CITY = 'Eugene' WHERE LASTNAME = 'Lee'");
+        QCOMPARE(pair.server.deleteResource(lee), 200);
+        const SyncReport report = pair.sync();
+        QVERIFY2(report.ok(), qPrintable(report.summary()));
+        QCOMPARE(pair.field("Lee", "CITY"), QStringLiteral("Eugene"));
+        const QString again = pair.hrefOf(friends, "Lee");
+        QVERIFY(!again.isEmpty());
+        QCOMPARE(pair.onServer(again).value("CITY").toString(), QStringLiteral("Eugene"));
+    }
+
     // A card another device changes between the sync's reading and its writing is refused with 412: the sync
     // reads it again, merges, and sends the merged card.
     void aCardChangedWhileSendingIsMergedAndSentAgain()
