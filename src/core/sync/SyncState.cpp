@@ -33,6 +33,17 @@ const QStringList kTables{
     QStringLiteral("CREATE TRIGGER IF NOT EXISTS SyncAddressRemoved AFTER DELETE ON Addresses BEGIN "
                    "INSERT OR REPLACE INTO SyncDirty VALUES ('a', OLD.ID, "
                    "(SELECT IFNULL(MAX(Seq), 0) + 1 FROM SyncDirty)); END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS SyncEntryAdded AFTER INSERT ON ScheduleDetail BEGIN "
+                   "INSERT OR REPLACE INTO SyncDirty VALUES ('e', NEW.ID, "
+                   "(SELECT IFNULL(MAX(Seq), 0) + 1 FROM SyncDirty)); END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS SyncEntryChanged AFTER UPDATE ON ScheduleDetail BEGIN "
+                   "INSERT OR REPLACE INTO SyncDirty VALUES ('e', OLD.ID, "
+                   "(SELECT IFNULL(MAX(Seq), 0) + 1 FROM SyncDirty)); "
+                   "INSERT OR REPLACE INTO SyncDirty VALUES ('e', NEW.ID, "
+                   "(SELECT IFNULL(MAX(Seq), 0) + 1 FROM SyncDirty)); END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS SyncEntryRemoved AFTER DELETE ON ScheduleDetail BEGIN "
+                   "INSERT OR REPLACE INTO SyncDirty VALUES ('e', OLD.ID, "
+                   "(SELECT IFNULL(MAX(Seq), 0) + 1 FROM SyncDirty)); END"),
 };
 
 QString kindText(CollectionKind kind)
@@ -42,8 +53,9 @@ QString kindText(CollectionKind kind)
 
 bool hasTables(DatabaseConnection& db)
 {
-    // The last of them: a file that has it has them all.
-    SqlStatement find(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'SyncAddressRemoved'"));
+    // The last of them: a file that has it has them all. A file synced before schedules were lacks it, and gains
+    // the ones it lacks.
+    SqlStatement find(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'SyncEntryRemoved'"));
     return find.nextRow();
 }
 
@@ -178,10 +190,11 @@ QString removeItem(DatabaseConnection& db, qint64 collection, const QString& hre
     return run(db, QStringLiteral("DELETE FROM SyncItems WHERE CollectionID = ? AND Href = ?"), {collection, href});
 }
 
-std::vector<DirtyRow> dirtyAddresses(DatabaseConnection& db, QString& error)
+std::vector<DirtyRow> dirtyRows(DatabaseConnection& db, const QString& kind, QString& error)
 {
     std::vector<DirtyRow> found;
-    SqlStatement read(db, QStringLiteral("SELECT ID, Seq FROM SyncDirty WHERE Kind = 'a' ORDER BY ID"));
+    SqlStatement read(db, QStringLiteral("SELECT ID, Seq FROM SyncDirty WHERE Kind = ? ORDER BY ID"));
+    read.bind(1, kind);
     while (read.nextRow()) {
         found.push_back({read.value(0).toLongLong(), read.value(1).toLongLong()});
     }
@@ -189,9 +202,18 @@ std::vector<DirtyRow> dirtyAddresses(DatabaseConnection& db, QString& error)
     return found;
 }
 
-QString clearDirtyAddress(DatabaseConnection& db, const DirtyRow& row)
+bool isDirty(DatabaseConnection& db, const QString& kind, qint64 id)
 {
-    return run(db, QStringLiteral("DELETE FROM SyncDirty WHERE Kind = 'a' AND ID = ? AND Seq <= ?"), {row.id, row.seq});
+    SqlStatement mark(db, QStringLiteral("SELECT 1 FROM SyncDirty WHERE Kind = ? AND ID = ?"));
+    mark.bind(1, kind);
+    mark.bind(2, id);
+    return mark.nextRow();
+}
+
+QString clearDirty(DatabaseConnection& db, const QString& kind, const DirtyRow& row)
+{
+    return run(db, QStringLiteral("DELETE FROM SyncDirty WHERE Kind = ? AND ID = ? AND Seq <= ?"),
+               {kind, row.id, row.seq});
 }
 
 } // namespace SyncState

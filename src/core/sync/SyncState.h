@@ -47,8 +47,8 @@ struct DirtyRow
 };
 
 // The sync's own tables in the organiser's database, so that a protected file protects them: the account, the
-// paired collections and the items synced. A file without them opens as before; they are made in one transaction
-// when a sync first needs them.
+// paired collections, the items synced and the rows written since. A file without them opens as before; they are made
+// in one transaction when a sync first needs them.
 namespace SyncState {
 
 // Makes the tables unless the file has them. Returns an error text, empty on success.
@@ -68,9 +68,11 @@ std::vector<SyncItem> items(DatabaseConnection& db, qint64 collection, QString& 
 QString saveItem(DatabaseConnection& db, qint64 collection, const SyncItem& item);
 QString removeItem(DatabaseConnection& db, qint64 collection, const QString& href);
 
-// The addresses written (added, changed, moved or deleted) since a sync last saw them.
-std::vector<DirtyRow> dirtyAddresses(DatabaseConnection& db, QString& error);
+// The rows of KIND ("a" for addresses, "e" for schedule entries) written (added, changed, moved or deleted) since a
+// sync last saw them.
+std::vector<DirtyRow> dirtyRows(DatabaseConnection& db, const QString& kind, QString& error);
+bool isDirty(DatabaseConnection& db, const QString& kind, qint64 id);
 // Forgets ROW's mark unless the row was written again after it was read.
-QString clearDirtyAddress(DatabaseConnection& db, const DirtyRow& row);
+QString clearDirty(DatabaseConnection& db, const QString& kind, const DirtyRow& row);
 
 } // namespace SyncState

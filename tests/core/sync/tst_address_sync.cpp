@@ -1,5 +1,4 @@
-#include "DavServer.h"
-#include "TestFolder.h"
+#include "SyncPair.h"
 
 #include "core/exchange/AddressTable.h"
 #include "core/exchange/VCardMapping.h"
@@ -26,57 +25,10 @@ QByteArray card(const QString& uid, const QString& last, const QString& first, c
         .toUtf8();
 }
 
-// An organiser's database and a real server, paired: the book "Friends" with its collection.
-struct Pair
+// The fixture's pair, with the book "Friends" read as cards.
+struct Pair : SyncPair
 {
-    explicit Pair(const QString& password = {})
-        : folder(password)
-    {
-    }
-
-    // Opens the database and signs on; the book "Friends" (and any other book added before) gets its collection.
-    bool start()
-    {
-        QString error;
-        db = DatabaseConnection::open(folder.connectionText(), error);
-        if (!db || !server.error().isEmpty()) {
-            qWarning() << error << server.error();
-            return false;
-        }
-        SyncState::saveAccount(*db, {server.serverUrl().toString(), DavServer::user(), 0});
-        client = std::make_unique<DavClient>(settings());
-        QStringList done;
-        const DavError paired = SyncRun::pairAll(*db, *client, done);
-        if (!paired.ok()) {
-            qWarning() << paired.message;
-        }
-        return paired.ok();
-    }
-
-    DavSettings settings(const QString& password = DavServer::password()) const
-    {
-        DavSettings settings;
-        settings.server = server.serverUrl();
-        settings.user = DavServer::user();
-        settings.password = password;
-        settings.extraAuthorities = {server.caFile()};
-        settings.timeoutMs = 10000;
-        return settings;
-    }
-
-    SyncReport sync(const SyncRun::Progress& progress = {}) { return SyncRun::syncAll(*db, *client, progress); }
-
-    // The collection the book NAME is paired with.
-    QString collectionOf(const QString& name) const
-    {
-        QString error;
-        for (const SyncCollection& pair : SyncState::collections(*db, error)) {
-            if (pair.localName == name) {
-                return pair.href;
-            }
-        }
-        return {};
-    }
+    using SyncPair::SyncPair;
 
     // The address the server holds at HREF, as an import would read it.
     AddressValues onServer(const QString& href)
@@ -126,11 +78,6 @@ struct Pair
                         .arg(column, last, book))
             .toString();
     }
-
-    TestFolder folder;
-    DavServer server;
-    std::shared_ptr<DatabaseConnection> db;
-    std::unique_ptr<DavClient> client;
 };
 
 } // namespace

@@ -1,12 +1,7 @@
-#include "core/sync/AddressSync.h"
+#include "core/sync/CollectionSync.h"
 
-#include "core/exchange/AddressTable.h"
-#include "core/exchange/VCardMapping.h"
-#include "core/exchange/VCardReader.h"
-#include "core/state/Clock.h"
 #include "core/storage/Database.h"
-#include "core/sync/AddressRecords.h"
-#include "core/sync/CardMerge.h"
+#include "core/sync/FieldMerge.h"
 
 #include <QUuid>
 
@@ -16,33 +11,22 @@
 
 namespace {
 
-const QString kBook = QStringLiteral("ADBOOKID");
-const QByteArray kEnd = "END:VCARD\r\n";
 constexpr int kFetchBatch = 200;
 constexpr int kPushAttempts = 3;
 
-// The row as it was here, kept beside the server's version when both changed the same field.
-AddressValues conflictCopy(const AddressValues& local, const QStringList& fields)
-{
-    AddressValues copy = local;
-    copy.appendLines(QStringLiteral("COMMENTS"),
-                     {QStringLiteral("Kept by the sync on %1: this address was changed here and on the server "
-                                     "(%2); the server's values are in the other address.")
-                          .arg(Clock::now().toString(Qt::ISODate), fields.join(QStringLiteral(", ")))});
-    return copy;
-}
-
 } // namespace
 
-AddressSync::AddressSync(DatabaseConnection& db, DavClient& client, SyncCollection& collection, SyncReport& report)
+CollectionSync::CollectionSync(DatabaseConnection& db, DavClient& client, SyncedRecords& records,
+                               SyncCollection& collection, SyncReport& report)
     : m_db(db)
     , m_client(client)
+    , m_records(records)
     , m_collection(collection)
     , m_report(report)
 {
 }
 
-bool AddressSync::run(const Progress& progress)
+bool CollectionSync::run(const Progress& progress)
 {
     QString error;
     for (const SyncItem& item : SyncState::items(m_db, m_collection.id, error)) {
@@ -80,7 +64,7 @@ bool AddressSync::run(const Progress& progress)
     return true;
 }
 
-bool AddressSync::listRemote(QStringList& changed, QStringList& removed, QString& token)
+bool CollectionSync::listRemote(QStringList& changed, QStringList& removed, QString& token)
 {
     DavChanges changes;
     DavError error = m_client.changesSince(m_collection.href, m_collection.syncToken, changes);
@@ -127,12 +111,12 @@ bool AddressSync::listRemote(QStringList& changed, QStringList& removed, QString
     return true;
 }
 
-bool AddressSync::fetchAndApply(const QStringList& hrefs)
+bool CollectionSync::fetchAndApply(const QStringList& hrefs)
 {
     for (qsizetype start = 0; start < hrefs.size(); start += kFetchBatch) {
         std::vector<DavResource> fetched;
         const DavError error =
-            m_client.fetch(m_collection.href, CollectionKind::AddressBook, hrefs.mid(start, kFetchBatch), fetched);
+            m_client.fetch(m_collection.href, m_records.kind(), hrefs.mid(start, kFetchBatch), fetched);
         if (!error.ok()) {
             return fail(error);
         }
@@ -145,51 +129,41 @@ bool AddressSync::fetchAndApply(const QStringList& hrefs)
     return true;
 }
 
-bool AddressSync::parse(const QByteArray& text, const QString& href, AddressValues& values, bool tell)
+bool CollectionSync::parse(const QByteArray& text, const QString& href, SyncValues& values, bool tell)
 {
-    VCardReader reader;
-    const std::vector<VCard> cards = reader.read(text);
-    ImportedAddress imported;
-    QString why = cards.size() == 1 ? QString() : reader.error();
-    QStringList notes;
-    NotImported untaken;
-    if (cards.size() != 1 || !VCardMapping::toAddress(cards.front(), 1, imported, why, notes, &untaken)) {
+    QString why;
+    QString kept;
+    if (!m_records.parse(text, values, why, kept)) {
         if (tell) {
-            m_report.notes << QStringLiteral("The card %1 on the server was left out: %2")
-                                  .arg(href, why.isEmpty() ? QStringLiteral("it holds no single card.") : why);
+            m_report.notes << QStringLiteral("The item %1 on the server was left out: %2").arg(href, why);
         }
         return false;
     }
-    values = AddressRecords::asStored(imported.values);
-    // What names a card to programs, not to people, goes unsaid.
-    const NotImported told = untaken.without({QStringLiteral("UID"), QStringLiteral("PRODID"), QStringLiteral("REV")});
-    if (tell && !told.isEmpty()) {
-        m_report.notes << QStringLiteral("%1: %2; kept on the server's card.").arg(label(values), told.line());
+    if (tell && !kept.isEmpty()) {
+        m_report.notes << QStringLiteral("%1: %2").arg(label(values), kept);
     }
     return true;
 }
 
-bool AddressSync::readLocal(qint64 id, AddressValues& values, bool& exists)
+bool CollectionSync::readLocal(qint64 id, SyncValues& values, bool& exists)
 {
     QString error;
-    exists = AddressRecords::read(m_db, id, values, error) &&
-             values.value(kBook).toString().compare(m_collection.localName, Qt::CaseInsensitive) == 0;
-    return error.isEmpty() || fail(error);
+    return m_records.read(id, m_collection.localName, values, exists, error) || error.isEmpty() || fail(error);
 }
 
-bool AddressSync::isDirty(qint64 id)
+bool CollectionSync::isDirty(qint64 id)
 {
-    if (m_toPush.contains(id)) {
-        return true;
-    }
-    SqlStatement mark(m_db, QStringLiteral("SELECT 1 FROM SyncDirty WHERE Kind = 'a' AND ID = ?"));
-    mark.bind(1, id);
-    return mark.nextRow();
+    return m_toPush.contains(id) || SyncState::isDirty(m_db, m_records.dirtyKind(), id);
 }
 
-bool AddressSync::applyRemote(const DavResource& resource)
+bool CollectionSync::differ(const SyncValues& one, const SyncValues& other) const
 {
-    AddressValues remote;
+    return FieldMerge::differ(m_records.fields(), one, other);
+}
+
+bool CollectionSync::applyRemote(const DavResource& resource)
+{
+    SyncValues remote;
     if (!parse(resource.data, resource.href, remote, true)) {
         return true;
     }
@@ -197,7 +171,7 @@ bool AddressSync::applyRemote(const DavResource& resource)
         QString error;
         QStringList notes;
         SyncItem item{resource.href, 0, resource.etag, resource.data};
-        AddressValues local;
+        SyncValues local;
         bool exists = false;
         const bool known = m_byHref.contains(resource.href);
         if (known) {
@@ -212,19 +186,18 @@ bool AddressSync::applyRemote(const DavResource& resource)
                 m_report.notes << QStringLiteral("%1 was changed on the server after it was removed here; it is back.")
                                       .arg(label(remote));
             }
-            item.localId = AddressRecords::insert(m_db, m_collection.localName, remote, notes, error);
+            item.localId = m_records.insert(m_collection.localName, remote, notes, error);
         } else if (!wasDirty) {
-            AddressRecords::update(m_db, item.localId, remote, notes, error);
+            m_records.update(item.localId, remote, notes, error);
         } else {
-            AddressValues base;
+            SyncValues base;
             parse(m_byHref.value(resource.href).baseText, resource.href, base);
-            const CardMerge::Result merged = CardMerge::merge(base, local, remote);
-            AddressRecords::update(m_db, item.localId, merged.values, notes, error);
-            if (merged.conflicts.isEmpty() && CardMerge::differ(merged.values, remote)) {
+            const FieldMerge::Result merged = FieldMerge::merge(m_records.fields(), base, local, remote);
+            m_records.update(item.localId, merged.values, notes, error);
+            if (merged.conflicts.isEmpty() && differ(merged.values, remote)) {
                 m_toPush.insert(item.localId);
             } else if (!merged.conflicts.isEmpty() && error.isEmpty()) {
-                AddressRecords::insert(m_db, m_collection.localName, conflictCopy(local, merged.conflicts), notes,
-                                       error);
+                m_records.insert(m_collection.localName, m_records.conflictCopy(local, merged.conflicts), notes, error);
                 m_report.conflicts << QStringLiteral("%1 was changed here and on the server (%2): the server's "
                                                      "values were kept and yours saved as a copy in %3.")
                                           .arg(label(remote), merged.conflicts.join(QStringLiteral(", ")),
@@ -233,7 +206,7 @@ bool AddressSync::applyRemote(const DavResource& resource)
         }
         if (error.isEmpty() && !wasDirty) {
             // The mark this write left is the sync's own; a mark from before stays for the changes to be sent.
-            SyncState::clearDirtyAddress(m_db, {item.localId, std::numeric_limits<qint64>::max()});
+            SyncState::clearDirty(m_db, m_records.dirtyKind(), {item.localId, std::numeric_limits<qint64>::max()});
         }
         if (error.isEmpty()) {
             error = SyncState::saveItem(m_db, m_collection.id, item);
@@ -246,31 +219,31 @@ bool AddressSync::applyRemote(const DavResource& resource)
     });
 }
 
-bool AddressSync::applyRemoval(const QString& href)
+bool CollectionSync::applyRemoval(const QString& href)
 {
     const SyncItem item = m_byHref.value(href);
     // The row is read inside the write transaction, so that a save made a moment before is what is compared.
     return transact([&]() -> QString {
-        AddressValues local;
+        SyncValues local;
         bool exists = false;
         if (!readLocal(item.localId, local, exists)) {
             return m_report.error;
         }
         bool keep = false;
         if (exists && isDirty(item.localId)) {
-            AddressValues base;
+            SyncValues base;
             parse(item.baseText, href, base);
-            keep = CardMerge::differ(local, base);
+            keep = differ(local, base);
         }
         QString error;
         if (keep) {
-            // Changed here since: it stays, and goes to the server again as a new card.
+            // Changed here since: it stays, and goes to the server again as a new item.
             m_report.notes << QStringLiteral("%1 was removed on the server after it was changed here; it was "
                                              "kept and sent again.")
                                   .arg(label(local));
             m_toPush.insert(item.localId);
-        } else if (exists && AddressRecords::remove(m_db, item.localId, error)) {
-            SyncState::clearDirtyAddress(m_db, {item.localId, std::numeric_limits<qint64>::max()});
+        } else if (exists && m_records.remove(item.localId, error)) {
+            SyncState::clearDirty(m_db, m_records.dirtyKind(), {item.localId, std::numeric_limits<qint64>::max()});
             ++m_report.removedHere;
         }
         if (error.isEmpty()) {
@@ -283,15 +256,15 @@ bool AddressSync::applyRemoval(const QString& href)
     });
 }
 
-bool AddressSync::pushLocal()
+bool CollectionSync::pushLocal()
 {
     QString error;
     QSet<qint64> ids = m_toPush;
-    for (const DirtyRow& row : SyncState::dirtyAddresses(m_db, error)) {
+    for (const DirtyRow& row : SyncState::dirtyRows(m_db, m_records.dirtyKind(), error)) {
         ids.insert(row.id);
     }
     if (m_collection.syncToken.isEmpty()) {
-        for (const qint64 id : AddressRecords::idsIn(m_db, m_collection.localName, error)) {
+        for (const qint64 id : m_records.idsIn(m_collection.localName, error)) {
             ids.insert(id);
         }
     }
@@ -307,7 +280,7 @@ bool AddressSync::pushLocal()
     return saveSent() && pushed;
 }
 
-bool AddressSync::saveSent()
+bool CollectionSync::saveSent()
 {
     if (m_sent.empty()) {
         return true;
@@ -323,9 +296,9 @@ bool AddressSync::saveSent()
     });
 }
 
-bool AddressSync::pushRow(qint64 id, int attempt)
+bool CollectionSync::pushRow(qint64 id, int attempt)
 {
-    AddressValues local;
+    SyncValues local;
     bool exists = false;
     if (!readLocal(id, local, exists)) {
         return false;
@@ -337,19 +310,19 @@ bool AddressSync::pushRow(qint64 id, int attempt)
     }
     QString uid;
     if (known) {
-        AddressValues base;
-        if (parse(item.baseText, item.href, base) && !CardMerge::differ(local, base)) {
+        SyncValues base;
+        if (parse(item.baseText, item.href, base) && !differ(local, base)) {
             return true;
         }
     } else {
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        item = {m_collection.href + uid + QStringLiteral(".vcf"), id, QString(), QByteArray()};
+        item = {m_collection.href + uid + m_records.suffix(), id, QString(), QByteArray()};
     }
-    const QByteArray card = compose(local, item.baseText, uid);
+    const QByteArray text = m_records.compose(local, item.baseText, uid);
     QString etag;
-    const DavError sent = m_client.put(item.href, card, CollectionKind::AddressBook, item.etag, etag);
+    const DavError sent = m_client.put(item.href, text, m_records.kind(), item.etag, etag);
     if (sent.fault == DavFault::PreconditionFailed && attempt < kPushAttempts) {
-        // Changed on the server since it was read (or, for a new card, its name is taken): merge, then again.
+        // Changed on the server since it was read (or, for a new item, its name is taken): merge, then again.
         m_toPush.insert(id);
         return (!known || fetchAndApply({item.href})) && pushRow(id, attempt + 1);
     }
@@ -357,21 +330,21 @@ bool AddressSync::pushRow(qint64 id, int attempt)
         return fail(sent);
     }
     item.etag = etag;
-    item.baseText = card;
+    item.baseText = text;
     ++m_report.sent;
     m_toPush.remove(id);
     remember(item);
     if (known) {
         // Kept with the others sent, in one transaction: should the sync stop before it, the next one finds the
-        // card's ETag changed, reads it, and finds it the same as here.
+        // item's ETag changed, reads it, and finds it the same as here.
         m_sent.push_back(item);
         return true;
     }
-    // A new card is known at once: sent again under a new name, it would be there twice.
+    // A new item is known at once: sent again under a new name, it would be there twice.
     return transact([&]() { return SyncState::saveItem(m_db, m_collection.id, item); });
 }
 
-bool AddressSync::pushRemoval(const SyncItem& item)
+bool CollectionSync::pushRemoval(const SyncItem& item)
 {
     const DavError removed = m_client.remove(item.href, item.etag);
     if (removed.fault == DavFault::PreconditionFailed) {
@@ -391,42 +364,24 @@ bool AddressSync::pushRemoval(const SyncItem& item)
     });
 }
 
-QByteArray AddressSync::compose(const AddressValues& values, const QByteArray& baseText, const QString& uid) const
+QString CollectionSync::label(const SyncValues& values) const
 {
-    const auto version = m_collection.vcard4 ? VCardMapping::Version::V40 : VCardMapping::Version::V30;
-    QByteArray card = VCardMapping::toCard(values, version);
-    card.chop(kEnd.size());
-    VCardReader reader;
-    const std::vector<VCard> base = baseText.isEmpty() ? std::vector<VCard>{} : reader.read(baseText);
-    if (base.size() == 1) {
-        card += VCardMapping::untakenLines(base.front());
-    } else {
-        card += "UID:" + uid.toUtf8() + "\r\n";
-    }
-    return card + kEnd;
+    return QStringLiteral("%1 in %2").arg(m_records.label(values), m_collection.localName);
 }
 
-QString AddressSync::label(const AddressValues& values) const
-{
-    const QString name = QString(values.value(QStringLiteral("FIRSTNAME")).toString() + u' ' +
-                                 values.value(QStringLiteral("LASTNAME")).toString())
-                             .trimmed();
-    return QStringLiteral("\"%1\" in %2").arg(name, m_collection.localName);
-}
-
-void AddressSync::remember(const SyncItem& item)
+void CollectionSync::remember(const SyncItem& item)
 {
     m_byHref.insert(item.href, item);
     m_hrefByLocal.insert(item.localId, item.href);
 }
 
-void AddressSync::forget(const QString& href)
+void CollectionSync::forget(const QString& href)
 {
     m_hrefByLocal.remove(m_byHref.value(href).localId);
     m_byHref.remove(href);
 }
 
-bool AddressSync::transact(const std::function<QString()>& work)
+bool CollectionSync::transact(const std::function<QString()>& work)
 {
     QString error = m_db.execute(QStringLiteral("BEGIN IMMEDIATE"));
     if (error.isEmpty()) {
@@ -439,7 +394,7 @@ bool AddressSync::transact(const std::function<QString()>& work)
     return error.isEmpty() || fail(error);
 }
 
-bool AddressSync::fail(const DavError& error)
+bool CollectionSync::fail(const DavError& error)
 {
     if (m_report.error.isEmpty()) {
         m_report.fault = error.fault;
@@ -447,10 +402,10 @@ bool AddressSync::fail(const DavError& error)
     return fail(error.message);
 }
 
-bool AddressSync::fail(const QString& message)
+bool CollectionSync::fail(const QString& message)
 {
     if (m_report.error.isEmpty()) {
-        m_report.error = QStringLiteral("Address book \"%1\": %2").arg(m_collection.localName, message);
+        m_report.error = QStringLiteral("%1 \"%2\": %3").arg(m_records.localKind(), m_collection.localName, message);
     }
     return false;
 }
