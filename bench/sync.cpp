@@ -1,7 +1,8 @@
 // bench_sync FOLDER: syncing address books with a local CardDAV server (the tests' Radicale over TLS), against the
 // same requests sent raw through QNetworkAccessManager in the same run.
-// 1. The first sync of a 1,000-address book: pairing makes the collection, then every card is sent. The raw side
-//    makes a collection and sends the same cards, one PUT each, as the sync does.
+// 1. The first sync of a 1,000-address book (BENCH_SYNC_CARDS sets another size): pairing makes the collection,
+//    then every card is sent. The raw side makes a collection and sends the same cards, one PUT each, as the sync
+//    does.
 // 2. An incremental sync of 10 changed cards in a copy of FOLDER's large database, one of whose books is paired and
 //    synced once beforehand: the sync reads what changed on the server and sends the 10 cards. The raw side sends
 //    the same sync-collection report and the 10 PUTs with If-Match.
@@ -34,8 +35,14 @@ namespace {
 
 // Radicale checks a new card against every card of its collection, so its time per PUT grows with the collection
 // and 10,000 cards take it the better part of an hour on each side. 1,000, as many as the paired book of the
-// incremental part holds, show the same ratio.
+// incremental part holds, show the same ratio; BENCH_SYNC_CARDS in the environment asks for another number.
 constexpr int kFirstCards = 1000;
+
+int firstCards()
+{
+    const int asked = qEnvironmentVariableIntValue("BENCH_SYNC_CARDS");
+    return asked > 0 ? asked : kFirstCards;
+}
 constexpr int kChanged = 10;
 constexpr int kRuns = 5;
 
@@ -182,29 +189,30 @@ int main(int argc, char* argv[])
     }
     RawClient raw(server);
 
-    // 1. The first sync of a book of 10,000 addresses.
+    // 1. The first sync of a book of addresses.
+    const int cards = firstCards();
     QTemporaryDir work;
     const QString small = work.filePath(QStringLiteral("first.Mdb"));
     QFile::copy(QDir(*folder).filePath(QStringLiteral("Tolvamer.Mdb")), small);
     auto db = openDatabase(small);
     db->execute(QStringLiteral("DELETE FROM Addresses WHERE ID NOT IN (SELECT ID FROM Addresses ORDER BY ID LIMIT %1)")
-                    .arg(kFirstCards));
+                    .arg(cards));
     db->execute(QStringLiteral("UPDATE Addresses SET ADBOOKID = 'First Book'"));
     db->execute(QStringLiteral("DELETE FROM AddrBook"));
     db->execute(QStringLiteral("INSERT INTO AddrBook (AddrBookName) VALUES ('First Book')"));
     auto client = clientFor(*db, server);
     const double ours = bench::millisecondsOf([&] { pairOnly(*db, *client, QStringLiteral("First Book"), out); });
-    std::vector<QByteArray> rawEtags(kFirstCards);
+    std::vector<QByteArray> rawEtags(static_cast<size_t>(cards));
     const double rawFirst = bench::millisecondsOf([&] {
         raw.send("MKCOL", QStringLiteral("/tester/raw-first/"),
                  "<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><set><prop>"
                  "<resourcetype><collection/><C:addressbook/></resourcetype></prop></set></mkcol>");
-        for (int number = 0; number < kFirstCards; ++number) {
+        for (int number = 0; number < cards; ++number) {
             raw.send("PUT", QStringLiteral("/tester/raw-first/raw-%1.vcf").arg(number), cardOf(number),
                      {{"If-None-Match", "*"}, {"Content-Type", "text/vcard"}}, &rawEtags[size_t(number)]);
         }
     });
-    out << "first sync of " << kFirstCards << " addresses " << QString::number(ours, 'f', 0) << " ms\n";
+    out << "first sync of " << cards << " addresses " << QString::number(ours, 'f', 0) << " ms\n";
     out << "raw MKCOL and PUTs " << QString::number(rawFirst, 'f', 0) << " ms\n";
     out << "first sync ratio " << QString::number(ours / rawFirst, 'f', 2) << "\n";
     out.flush();

@@ -1,5 +1,5 @@
-// varnadesk-sync FOLDER [options]: one sync of the address books of FOLDER/Tolvamer.Mdb with the CardDAV server the
-// organiser's account names, for scripts and timers. It calls the same code as the organiser.
+// varnadesk-sync FOLDER [options]: one sync of the address books and schedules of FOLDER/Tolvamer.Mdb with the
+// CardDAV and CalDAV server the organiser's account names, for scripts and timers. It calls the same code as the organiser.
 
 #include "PasswordInput.h"
 
@@ -22,12 +22,13 @@ constexpr int kUsageError = 2;
 int usage(QTextStream& err)
 {
     err << "Usage: varnadesk-sync FOLDER [--password] [--database-password] [--server URL --user NAME] [--pair]\n"
-           "Syncs the address books of FOLDER/Tolvamer.Mdb with their collections on the account's server.\n"
+           "Syncs the address books and schedules of FOLDER/Tolvamer.Mdb with their collections on the account's\n"
+           "server.\n"
            "  --password           reads the server's password from standard input\n"
            "  --database-password  reads the database's password from standard input (before the server's)\n"
            "  --server, --user     set up the account first: the server's URL and the user name\n"
-           "  --pair               first pairs every book without a collection with a new one, and takes in every\n"
-           "                       collection without a book as a new book\n"
+           "  --pair               first pairs every book and schedule without a collection with a new one, and\n"
+           "                       takes in every collection without a book or schedule as a new one\n"
            "The certificate authorities are the system's and the CA file of the e-mail settings.\n"
            "The exit status is 0 on success, 1 on failure, 2 on wrong use.\n";
     return kUsageError;

@@ -23,6 +23,7 @@ public:
     QString ShowMainPicture() override { return {}; }
     void rebuildTree(TreeRebuild) override {}
     void addressMoved(const QString&, const QString&) override {}
+    void syncApplied() override {}
     void showPictureViewer() override {}
     void runSearch() override {}
     void showCurrentBook() override {}

@@ -96,7 +96,8 @@ QString eventText(icalcomponent* event)
     if (description.trimmed().isEmpty()) {
         return summary;
     }
-    return description.startsWith(summary) ? description : summary + u'\n' + description;
+    // The description an entry writes is its whole text, which begins with the summary, spaces before it aside.
+    return description.trimmed().startsWith(summary) ? description : summary + u'\n' + description;
 }
 
 // A time of an event as a local time of this computer: UTC and zoned times are converted, floating ones are taken

@@ -229,18 +229,22 @@ bool CollectionSync::applyRemoval(const QString& href)
         if (!readLocal(item.localId, local, exists)) {
             return m_report.error;
         }
+        // Named here but never confirmed by the server: its sending failed, and it goes again.
+        const bool unsent = exists && item.baseText.isEmpty();
         bool keep = false;
-        if (exists && isDirty(item.localId)) {
+        if (exists && !unsent && isDirty(item.localId)) {
             SyncValues base;
             parse(item.baseText, href, base);
             keep = differ(local, base);
         }
         QString error;
-        if (keep) {
-            // Changed here since: it stays, and goes to the server again as a new item.
-            m_report.notes << QStringLiteral("%1 was removed on the server after it was changed here; it was "
-                                             "kept and sent again.")
-                                  .arg(label(local));
+        if (unsent || keep) {
+            if (keep) {
+                // Changed here since: it stays, and goes to the server again as a new item.
+                m_report.notes << QStringLiteral("%1 was removed on the server after it was changed here; it was "
+                                                 "kept and sent again.")
+                                      .arg(label(local));
+            }
             m_toPush.insert(item.localId);
         } else if (exists && m_records.remove(item.localId, error)) {
             SyncState::clearDirty(m_db, m_records.dirtyKind(), {item.localId, std::numeric_limits<qint64>::max()});
@@ -309,22 +313,30 @@ bool CollectionSync::pushRow(qint64 id, int attempt)
         return !known || pushRemoval(item);
     }
     QString uid;
-    if (known) {
+    if (!known) {
+        uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        item = {m_collection.href + uid + m_records.suffix(), id, QString(), QByteArray()};
+        // Named before it is sent, so that when the answer is lost the next sync finds it under this name, reads it
+        // back and sends it nowhere else.
+        if (!transact([&]() { return SyncState::saveItem(m_db, m_collection.id, item); })) {
+            return false;
+        }
+        remember(item);
+    } else if (item.baseText.isEmpty()) {
+        uid = item.href.section(u'/', -1).chopped(m_records.suffix().size()); // named, and not yet on the server
+    } else {
         SyncValues base;
         if (parse(item.baseText, item.href, base) && !differ(local, base)) {
             return true;
         }
-    } else {
-        uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        item = {m_collection.href + uid + m_records.suffix(), id, QString(), QByteArray()};
     }
     const QByteArray text = m_records.compose(local, item.baseText, uid);
     QString etag;
     const DavError sent = m_client.put(item.href, text, m_records.kind(), item.etag, etag);
     if (sent.fault == DavFault::PreconditionFailed && attempt < kPushAttempts) {
-        // Changed on the server since it was read (or, for a new item, its name is taken): merge, then again.
+        // Changed on the server since it was read (or, for a new item, one is there already): merge, then again.
         m_toPush.insert(id);
-        return (!known || fetchAndApply({item.href})) && pushRow(id, attempt + 1);
+        return fetchAndApply({item.href}) && pushRow(id, attempt + 1);
     }
     if (!sent.ok()) {
         return fail(sent);
@@ -334,14 +346,10 @@ bool CollectionSync::pushRow(qint64 id, int attempt)
     ++m_report.sent;
     m_toPush.remove(id);
     remember(item);
-    if (known) {
-        // Kept with the others sent, in one transaction: should the sync stop before it, the next one finds the
-        // item's ETag changed, reads it, and finds it the same as here.
-        m_sent.push_back(item);
-        return true;
-    }
-    // A new item is known at once: sent again under a new name, it would be there twice.
-    return transact([&]() { return SyncState::saveItem(m_db, m_collection.id, item); });
+    // Kept with the others sent, in one transaction: should the sync stop before it, the next one finds the item's
+    // ETag changed, reads it, and finds it the same as here.
+    m_sent.push_back(item);
+    return true;
 }
 
 bool CollectionSync::pushRemoval(const SyncItem& item)

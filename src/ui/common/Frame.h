@@ -23,6 +23,9 @@ public:
     // An address has moved from one book to another: the address tree and the open names windows of either
     // book show it where it now is.
     virtual void addressMoved(const QString& fromBook, const QString& toBook) = 0;
+    // A sync wrote addresses and schedule entries behind the windows: the trees, the open names windows and the
+    // open planners show them again, except a window holding typing not yet saved.
+    virtual void syncApplied() = 0;
     // Shows the main picture, or hides it when no picture is set; gives back why it cannot be loaded.
     virtual QString ShowMainPicture() = 0;
     // Shows the picture viewer on the picture the application state names.

@@ -134,6 +134,7 @@ TAddrBook1::TAddrBook1(QWidget* parent)
     m_about = new TAbout1(*this, this);
     m_pictureView = new TAddrPict1(this);
     connect(m_options, &TSetConf1::colorsChanged, this, &TAddrBook1::InitColors);
+    connect(m_options, &TSetConf1::syncWindowAsked, this, &TAddrBook1::showSync);
     wireTrees();
 }
 

@@ -78,6 +78,7 @@ public:
     void ShowHelp(const QString& topic) override;
     void rebuildTree(TreeRebuild tree) override;
     void addressMoved(const QString& fromBook, const QString& toBook) override;
+    void syncApplied() override;
     void showPictureViewer() override;
     void runSearch() override;
     void InitColors();

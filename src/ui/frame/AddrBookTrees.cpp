@@ -12,6 +12,7 @@
 #include "ui/addresses/Address.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/PictureArea.h"
+#include "ui/schedules/SchdDetl.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -197,6 +198,19 @@ void TAddrBook1::addressMoved(const QString& fromBook, const QString& toBook)
         };
         if (shows(fromBook) || shows(toBook)) {
             names->readBookAgain();
+        }
+    }
+}
+
+void TAddrBook1::syncApplied()
+{
+    rebuildTree(TreeRebuild::Addresses);
+    rebuildTree(TreeRebuild::Schedules);
+    for (QMdiSubWindow* child : m_area->subWindowList()) {
+        if (auto* names = qobject_cast<TAddress1*>(child->widget())) {
+            names->readBookAgain();
+        } else if (auto* planner = qobject_cast<TSchdDetl1*>(child->widget())) {
+            planner->readDayAgain();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "ui/common/NamedControl.h"
 #include "ui/common/Prompts.h"
 #include "ui/frame/ColorBox.h"
+#include "ui/sync/SyncAccountPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +84,7 @@ TSetConf1::TSetConf1(Frame& frame, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog)
     , m_frame(frame)
     , m_tabs(new QTabWidget)
+    , m_sync(new SyncAccountPage(frame))
 {
     setObjectName(QStringLiteral("TSetConf1"));
     setWindowTitle(QStringLiteral("Set Varnadesk Options"));
@@ -90,8 +92,11 @@ TSetConf1::TSetConf1(Frame& frame, QWidget* mainWindow)
     m_tabs->addTab(makeColorsTab(), QStringLiteral("Set Window Colors"));
     m_tabs->addTab(makeOptionsTab(), QStringLiteral("Set Program Options"));
     m_tabs->addTab(makeEMailTab(), QStringLiteral("Email Settings"));
+    m_tabs->addTab(m_sync, QStringLiteral("Sync"));
+    connect(m_sync, &SyncAccountPage::syncWindowAsked, this, &TSetConf1::syncWindowAsked);
 
     QPushButton* ok = dialogButton("OKBtn", QStringLiteral("OK"), QStringLiteral("Set Program Colors and Options"));
+    ok->setDefault(true); // Enter in a field is OK, not the first button of the page shown
     QPushButton* cancel = dialogButton("CancelBtn", QStringLiteral("Cancel"),
                                        QStringLiteral("Close Program Color and Option Setting Window"));
     QPushButton* help =
@@ -276,6 +281,7 @@ void TSetConf1::showEvent(QShowEvent* event)
     showSecurity(m_storeSecurity, mail.storeUrl, mail.storeSecurity);
     showSecurity(m_transportSecurity, mail.transportUrl, mail.transportSecurity);
     m_caFile->setText(mail.caFile);
+    m_sync->load();
     if (g.OptionsPage == u"C") {
         m_tabs->setCurrentIndex(0);
     } else if (g.OptionsPage == u"O") {
@@ -312,9 +318,22 @@ bool TSetConf1::saveMailServers()
     return true;
 }
 
+// The Sync page shown with PROBLEM, its server's field to mend; true when there is none.
+bool TSetConf1::syncPageFine(const QString& problem)
+{
+    if (problem.isEmpty()) {
+        return true;
+    }
+    m_tabs->setCurrentWidget(m_sync);
+    Prompts::inform(this, problem);
+    m_sync->setFocus();
+    return false;
+}
+
+// Every page is checked before any is saved: a refused sync account leaves the mail settings as they were.
 void TSetConf1::OKBtnClick()
 {
-    if (!saveMailServers()) {
+    if (!syncPageFine(m_sync->problem()) || !saveMailServers() || !syncPageFine(m_sync->save())) {
         return;
     }
     TGlobals& g = globals();

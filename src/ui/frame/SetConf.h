@@ -12,9 +12,10 @@ class QComboBox;
 class QLineEdit;
 class Frame;
 class QTabWidget;
+class SyncAccountPage;
 
 // The colours and options dialog: the 21 colours, the start-up options, the e-mail addresses and the mail
-// servers.
+// servers, and the sync account.
 class TSetConf1 : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
 signals:
     // OK changed the colours in the application state: whoever shows them styles itself again.
     void colorsChanged();
+    // The Sync page asked for the window of File > Synchronise...
+    void syncWindowAsked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +50,7 @@ private:
     void showSecurity(QComboBox* box, const QString& url, MailSecurity security);
     void warnOfClearText(const MaskedUrlEdit* url, const QComboBox* box);
     bool saveMailServers();
+    bool syncPageFine(const QString& problem);
 
     Frame& m_frame;
     QTabWidget* m_tabs;
@@ -66,4 +70,5 @@ private:
     QComboBox* m_storeSecurity;
     QComboBox* m_transportSecurity;
     QLineEdit* m_caFile;
+    SyncAccountPage* m_sync;
 };

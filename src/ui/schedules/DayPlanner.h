@@ -53,6 +53,8 @@ public:
 
     bool allowsOverlap() const { return m_allowsOverlap; }
     void setAllowsOverlap(bool allows) { m_allowsOverlap = allows; }
+    // Whether an item's text is being typed and not yet taken into the item.
+    bool isEditing() const { return m_editor != nullptr; }
     // The insert gesture over the chosen span: refused with a message when an item there forbids it.
     void insertOverSpan();
 

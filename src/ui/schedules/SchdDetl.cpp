@@ -375,6 +375,19 @@ void TSchdDetl1::loadDay()
     m_loading = false;
 }
 
+void TSchdDetl1::readDayAgain()
+{
+    if (m_changed || m_planner->isEditing()) {
+        return;
+    }
+    m_rows->close();
+    if (!m_frame.tables().openWithLogin(*m_rows)) {
+        showError(m_rows->lastError());
+        return;
+    }
+    loadDay();
+}
+
 void TSchdDetl1::showDay(QDate day)
 {
     askToSave();

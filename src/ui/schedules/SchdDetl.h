@@ -30,6 +30,9 @@ public:
     bool changed() const { return m_changed; }
     DayPlanner* planner() const { return m_planner; }
     DataSet& rows() const { return *m_rows; }
+    // Reads the schedule's rows and the day again after another writer changed them; a day holding typing not yet
+    // saved keeps what it shows.
+    void readDayAgain();
 
 public slots:
     void ListView1Click();

@@ -38,7 +38,10 @@ SyncStatus::SyncStatus(Frame& frame, SyncSession& session, QWidget* parent)
     showBusy(m_session.isBusy());
     connect(&m_session, &SyncSession::busyChanged, this, &SyncStatus::showBusy);
     connect(&m_session, &SyncSession::progress, m_text, &QLabel::setText);
-    connect(&m_session, &SyncSession::finished, this, [this](const SyncReport& report) {
+    connect(&m_session, &SyncSession::finished, this, [this](const SyncReport& report, const QStringList& paired) {
+        if (!paired.isEmpty() || report.received + report.removedHere > 0 || !report.conflicts.isEmpty()) {
+            m_frame.syncApplied();
+        }
         m_lastSync = Clock::now();
         m_text->setText(report.ok() ? QStringLiteral("Synchronised at %1").arg(m_lastSync.toString(u"HH:mm"))
                                     : QStringLiteral("The sync stopped: %1").arg(report.error));

@@ -2,6 +2,7 @@
 
 #include "core/storage/Database.h"
 #include "core/storage/ProgramTables.h"
+#include "core/sync/SyncAccountCheck.h"
 #include "core/sync/SyncRun.h"
 #include "core/sync/SyncSession.h"
 #include "core/sync/SyncState.h"
@@ -9,17 +10,14 @@
 #include "ui/common/Frame.h"
 #include "ui/common/PasswordPrompt.h"
 #include "ui/common/Prompts.h"
+#include "ui/sync/PairingsList.h"
+#include "ui/sync/SyncAccountForm.h"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,28 +50,12 @@ SyncWindow::SyncWindow(Frame& frame, SyncSession& session, QWidget* parent)
 
 void SyncWindow::build()
 {
-    m_server = new QLineEdit;
-    m_server->setObjectName(QStringLiteral("ServerEdit"));
-    m_server->setPlaceholderText(QStringLiteral("https://dav.example.com/"));
-    m_user = new QLineEdit;
-    m_user->setObjectName(QStringLiteral("UserEdit"));
-    m_interval = new QSpinBox;
-    m_interval->setObjectName(QStringLiteral("IntervalSpin"));
-    m_interval->setRange(0, 24 * 60);
-    m_interval->setSuffix(QStringLiteral(" minutes"));
-    m_interval->setSpecialValueText(QStringLiteral("Only when asked"));
-    auto* account = new QFormLayout;
-    account->addRow(QStringLiteral("&Server:"), m_server);
-    account->addRow(QStringLiteral("&User:"), m_user);
-    account->addRow(QStringLiteral("Sync &every:"), m_interval);
+    m_account = new SyncAccountForm(QString());
+    m_pairings = new PairingsList(QStringLiteral("PairingsList"));
 
-    m_pairings = new QTreeWidget;
-    m_pairings->setObjectName(QStringLiteral("PairingsList"));
-    m_pairings->setHeaderLabels({QStringLiteral("Address book"), QStringLiteral("Collection on the server")});
-    m_pairings->setRootIsDecorated(false);
-    m_pairings->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-
-    m_pair = button(QStringLiteral("&Pair Books"), "PairBtn");
+    m_pair = button(QStringLiteral("&Pair and Synchronise"), "PairBtn");
+    m_pair->setToolTip(QStringLiteral("Give every book and schedule a collection on the server, take in every "
+                                      "collection as a book or schedule, then synchronise"));
     m_sync = button(QStringLiteral("S&ynchronise"), "SyncBtn");
     m_cancel = button(QStringLiteral("&Cancel"), "CancelBtn");
     auto* close = button(QStringLiteral("C&lose"), "CloseBtn");
@@ -92,7 +74,7 @@ void SyncWindow::build()
     m_report->setObjectName(QStringLiteral("ReportText"));
     m_report->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(account);
+    layout->addLayout(m_account);
     layout->addWidget(m_pairings);
     layout->addLayout(buttons);
     layout->addWidget(m_progress);
@@ -106,9 +88,7 @@ void SyncWindow::loadAccount()
     const auto db = DatabaseConnection::open(m_frame.tables().connectionText(), error);
     const std::optional<SyncAccount> account = db ? SyncState::account(*db, error) : std::nullopt;
     if (account) {
-        m_server->setText(account->serverUrl);
-        m_user->setText(account->user);
-        m_interval->setValue(account->intervalMinutes);
+        m_account->showAccount(*account);
     }
     if (!error.isEmpty()) {
         m_report->setPlainText(error);
@@ -117,33 +97,17 @@ void SyncWindow::loadAccount()
 
 void SyncWindow::showPairings()
 {
-    m_pairings->clear();
-    QString error;
-    const auto db = DatabaseConnection::open(m_frame.tables().connectionText(), error);
-    if (!db) {
-        return;
-    }
-    for (const SyncCollection& pair : SyncState::collections(*db, error)) {
-        if (pair.kind == CollectionKind::AddressBook) {
-            new QTreeWidgetItem(m_pairings, {pair.localName, pair.href});
-        }
+    const QString error = m_pairings->showFrom(m_frame.tables().connectionText());
+    if (!error.isEmpty()) {
+        m_report->appendPlainText(error);
     }
 }
 
 bool SyncWindow::saveAccount()
 {
-    const QUrl url(m_server->text().trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() || m_user->text().trimmed().isEmpty()) {
-        Prompts::inform(this, QStringLiteral("Give the server as an https:// address and the user name. "));
-        return false;
-    }
-    QString error;
-    const auto db = DatabaseConnection::open(m_frame.tables().connectionText(), error);
-    if (db) {
-        error = SyncState::saveAccount(*db, {url.toString(), m_user->text().trimmed(), m_interval->value()});
-    }
-    if (!error.isEmpty()) {
-        Prompts::inform(this, QStringLiteral("The sync account cannot be saved: %1").arg(error));
+    const QString refused = SyncAccountCheck::save(m_frame.tables().connectionText(), m_account->typed());
+    if (!refused.isEmpty()) {
+        Prompts::inform(this, refused);
         return false;
     }
     return true;
@@ -152,9 +116,9 @@ bool SyncWindow::saveAccount()
 // The small sign-on dialog; the password is kept for the session only.
 bool SyncWindow::askPassword()
 {
-    const QString password =
-        PasswordPrompt::ask(this, QStringLiteral("SyncPassword"), QStringLiteral("Sync Sign On"),
-                            QStringLiteral("Password of %1 on %2:").arg(m_user->text(), m_server->text()));
+    const QString password = PasswordPrompt::ask(
+        this, QStringLiteral("SyncPassword"), QStringLiteral("Sync Sign On"),
+        QStringLiteral("Password of %1 on %2:").arg(m_account->user()->text(), m_account->server()->text()));
     if (password.isEmpty()) {
         return false;
     }
@@ -171,10 +135,9 @@ void SyncWindow::startSync(bool pairFirst)
     if (!saveAccount() || (!m_session.hasPassword() && !askPassword())) {
         return;
     }
-    const SyncAccount account{m_server->text().trimmed(), m_user->text().trimmed(), m_interval->value()};
     m_report->clear();
-    m_session.start(m_frame.tables().connectionText(), SyncRun::settingsFor(account, m_frame.tables().programFolder()),
-                    pairFirst);
+    m_session.start(m_frame.tables().connectionText(),
+                    SyncRun::settingsFor(m_account->typed(), m_frame.tables().programFolder()), pairFirst);
 }
 
 void SyncWindow::PairBtnClick()
@@ -206,5 +169,4 @@ void SyncWindow::showReport(const SyncReport& report, const QStringList& paired)
 {
     m_report->setPlainText((paired + QStringList{report.summary()}).join(u'\n'));
     showPairings();
-    m_frame.rebuildTree(TreeRebuild::Addresses);
 }

@@ -5,17 +5,16 @@
 #include <QDialog>
 
 class Frame;
+class PairingsList;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
-class QTreeWidget;
+class SyncAccountForm;
 class SyncSession;
 
-// File > Synchronise...: the sync account (the server's URL, the user, how often to sync), which address books go
-// to which collection on the server, and a sync on demand with its progress, a Cancel, and its report. The sync
-// runs on the session's own thread; the window may be closed meanwhile and the organiser goes on working.
+// File > Synchronise...: the sync account (the server's URL, the user, how often to sync), which address books and
+// schedules go to which collection on the server, and a sync on demand with its progress, a Cancel, and its report. The
+// sync runs on the session's own thread; the window may be closed meanwhile and the organiser goes on working.
 class SyncWindow : public QDialog
 {
     Q_OBJECT
@@ -41,10 +40,8 @@ private:
 
     Frame& m_frame;
     SyncSession& m_session;
-    QLineEdit* m_server;
-    QLineEdit* m_user;
-    QSpinBox* m_interval;
-    QTreeWidget* m_pairings;
+    SyncAccountForm* m_account;
+    PairingsList* m_pairings;
     QPushButton* m_pair;
     QPushButton* m_sync;
     QPushButton* m_cancel;

@@ -1,3 +1,4 @@
+#include "FaultyProxy.h"
 #include "SyncPair.h"
 
 #include "core/exchange/AddressTable.h"
@@ -81,6 +82,9 @@ struct Pair : SyncPair
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(FaultyProxy::Failure)
+Q_DECLARE_METATYPE(DavFault)
 
 // Sync of address books with a real CardDAV server (Radicale on 127.0.0.1), another device changing the server
 // between syncs with requests of its own.
@@ -274,6 +278,56 @@ private slots:
         QVERIFY2(report.ok(), qPrintable(report.summary()));
         QCOMPARE(pair.folder.count("Addresses", "LASTNAME = 'Ray'"), 1);
         QCOMPARE(pair.server.hrefs(friends).size(), 2);
+    }
+
+    // The server fails on the third card sent: out of space, gone before the card reached it, or gone after it stored
+    // it but before it answered. What was applied here stays, the sync says what failed where, and the next sync
+    // completes with every address once on each side.
+    void aSyncThatFailsMidwayResumes_data()
+    {
+        QTest::addColumn<FaultyProxy::Failure>("failure");
+        QTest::addColumn<DavFault>("fault");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("507 Insufficient Storage") << FaultyProxy::Failure::Status << DavFault::InsufficientStorage << 2;
+        QTest::newRow("line dropped before") << FaultyProxy::Failure::DropBefore << DavFault::Network << 2;
+        QTest::newRow("answer lost after") << FaultyProxy::Failure::DropAfter << DavFault::Network << 3;
+    }
+
+    void aSyncThatFailsMidwayResumes()
+    {
+        QFETCH(FaultyProxy::Failure, failure);
+        QFETCH(DavFault, fault);
+        QFETCH(int, stored);
+        Pair pair;
+        pair.folder.addRow("AddrBook", {{"AddrBookName", "Friends"}});
+        const QStringList here{"Ash", "Birch", "Cedar", "Doyle"};
+        for (const QString& last : here) {
+            pair.folder.addRow("Addresses", {{"ADBOOKID", "Friends"}, {"LASTNAME", last}, {"FIRSTNAME", "Jo"}});
+        }
+        QVERIFY(pair.start());
+        const QString friends = pair.collectionOf("Friends");
+        pair.server.putResource(friends + "e.vcf", card("e", "Elm", "Kim"));
+        pair.server.putResource(friends + "f.vcf", card("f", "Fir", "Kim"));
+
+        FaultyProxy proxy(pair.server);
+        DavSettings through = pair.settings();
+        through.server = proxy.url();
+        DavClient faulty(through);
+        proxy.failPut(3, failure, 507);
+        SyncReport report = SyncRun::syncAll(*pair.db, faulty);
+        QCOMPARE(report.fault, fault);
+        QVERIFY2(report.error.contains("Friends") && report.error.contains(".vcf"), qPrintable(report.error));
+        QCOMPARE(pair.folder.count("Addresses", "FIRSTNAME = 'Kim'"), 2);
+        QCOMPARE(pair.server.hrefs(friends).size(), 2 + stored);
+
+        report = pair.sync();
+        QVERIFY2(report.ok(), qPrintable(report.summary()));
+        QCOMPARE(pair.folder.count("Addresses"), 6);
+        QCOMPARE(pair.server.hrefs(friends).size(), 6);
+        for (const QString& last : here) {
+            QVERIFY2(!pair.hrefOf(friends, last).isEmpty(), qPrintable(last));
+        }
+        QVERIFY(report.conflicts.isEmpty());
     }
 
     // A card the organiser cannot read is left out with a note and never changed on the server.

@@ -98,8 +98,9 @@ private slots:
         QVERIFY2(scene.report().contains("Synchronised.") && scene.report().contains("\"Friends\""),
                  qPrintable(scene.report()));
         QCOMPARE(scene.pairings()->topLevelItemCount(), 1);
-        QCOMPARE(scene.pairings()->topLevelItem(0)->text(0), QStringLiteral("Friends"));
-        const QString collection = scene.pairings()->topLevelItem(0)->text(1);
+        QCOMPARE(scene.pairings()->topLevelItem(0)->text(0), QStringLiteral("Address book"));
+        QCOMPARE(scene.pairings()->topLevelItem(0)->text(1), QStringLiteral("Friends"));
+        const QString collection = scene.pairings()->topLevelItem(0)->text(2);
         QCOMPARE(scene.server.hrefs(collection).size(), 1);
 
         // Another device adds a card; the next sync asks for no password and brings it.
@@ -126,7 +127,7 @@ private slots:
 
         status.syncIfDue();
         QVERIFY(!scene.session.isBusy()); // not yet a quarter of an hour
-        const QString collection = scene.pairings()->topLevelItem(0)->text(1);
+        const QString collection = scene.pairings()->topLevelItem(0)->text(2);
         QCOMPARE(scene.server.putResource(collection + "b.vcf", kBobRay), 201);
         Clock::setFixed(Clock::now().addSecs(16 * 60));
         QSignalSpy finished(&scene.session, &SyncSession::finished);
