@@ -220,9 +220,11 @@ int DavServer::makeCollection(const QString& where, bool cards, const QString& d
 {
     const QString type = cards ? QStringLiteral("<C:addressbook xmlns:C=\"urn:ietf:params:xml:ns:carddav\"/>")
                                : QStringLiteral("<C:calendar xmlns:C=\"urn:ietf:params:xml:ns:caldav\"/>");
+    const QString name = displayName.isEmpty()
+                             ? QString()
+                             : QStringLiteral("<displayname>%1</displayname>").arg(displayName.toHtmlEscaped());
     const QString body = QStringLiteral(R"(<?xml version="1.0"?><mkcol xmlns="DAV:"><set><prop>)"
-                                        R"(<resourcetype><collection/>%1</resourcetype>)"
-                                        R"(<displayname>%2</displayname></prop></set></mkcol>)")
-                             .arg(type, displayName.toHtmlEscaped());
+                                        R"(<resourcetype><collection/>%1</resourcetype>%2</prop></set></mkcol>)")
+                             .arg(type, name);
     return request("MKCOL", where, body.toUtf8(), {QStringLiteral("Content-Type: application/xml")}).status;
 }

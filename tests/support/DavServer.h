@@ -49,7 +49,7 @@ public:
     int readResource(const QString& path, QByteArray& text, QString& etag);
     // The hrefs of the members of COLLECTION, as the server writes them.
     QStringList hrefs(const QString& collection);
-    // Makes an address book (CARDS) or a calendar at PATH.
+    // Makes an address book (CARDS) or a calendar at PATH, named DISPLAYNAME (none when it is empty).
     int makeCollection(const QString& path, bool cards, const QString& displayName);
 
 private:

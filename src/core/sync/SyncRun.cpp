@@ -62,9 +62,11 @@ QString segmentFor(const QString& name)
 // A local name for a collection taken in: its display name, else its last path segment, made unique.
 QString localNameFor(const DavCollection& collection, const QStringList& taken, int length)
 {
+    const QStringList path = QUrl::fromPercentEncoding(collection.href.toUtf8()).split(u'/', Qt::SkipEmptyParts);
     QString base = collection.displayName.trimmed();
-    if (base.isEmpty()) {
-        base = QUrl::fromPercentEncoding(collection.href.section(u'/', -2, -2).toUtf8());
+    // Some servers give a collection without a name of its own its path as its name: its last part reads better.
+    if (base.isEmpty() || base.split(u'/', Qt::SkipEmptyParts) == path) {
+        base = path.value(path.size() - 1);
     }
     base = cutToLength(base, length);
     QString name = base;

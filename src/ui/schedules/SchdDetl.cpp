@@ -40,6 +40,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -362,10 +363,10 @@ void TSchdDetl1::loadDay()
     }
     m_changed = false;
     m_planner->endUpdate();
-    if (m_planner->itemCount() >= 2) {
-        m_planner->scrollToItem(m_planner->itemCount() - 2);
-    } else if (m_planner->itemCount() == 0) {
+    if (m_planner->itemCount() == 0) {
         m_planner->scrollToSlot(kMorningSlot); // an empty day opens on the working morning, not at midnight
+    } else {
+        m_planner->scrollToItem(std::max(0, m_planner->itemCount() - 2)); // a day's only item is in sight too
     }
     const QDate shownDay = TimeSlots::dayOfKey(m_dayKey);
     const QDate shown = shownDay.isValid() ? shownDay : Clock::now().date();

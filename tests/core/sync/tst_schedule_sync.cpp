@@ -126,6 +126,7 @@ private slots:
         pair.folder.addRow("Schedule", {{"ScheduleName", "Work"}, {"ScheduleDesc", "Work"}});
         pair.addEntry("Work", "20261215", 36, 40, "Dentist\nBring the card");
         QCOMPARE(pair.server.makeCollection("/tester/home/", false, "Home"), 201);
+        QCOMPARE(pair.server.makeCollection("/tester/trips/", false, {}), 201);
         pair.server.putResource(
             "/tester/home/h1.ics",
             calendar("h1", "DTSTART:20261216T143000\r\nDTEND:20261216T150000\r\n", "Lunch with Kim"));
@@ -147,6 +148,8 @@ private slots:
         QCOMPARE(dentist.value("X-VARNADESK-FONTSTYLE"), QStringLiteral("bold"));
 
         QCOMPARE(pair.folder.count("Schedule", "ScheduleName = 'Home'"), 1);
+        // A calendar without a name of its own is named after the last part of its path.
+        QCOMPARE(pair.folder.count("Schedule", "ScheduleName = 'trips'"), 1);
         QCOMPARE(pair.field("Lunch with Kim", "ScheduleName"), QStringLiteral("Home"));
         QCOMPARE(pair.field("Lunch with Kim", "ScheduleDate"), QStringLiteral("20261216"));
         QCOMPARE(pair.field("Lunch with Kim", "ScheduleBeginTime"), slot(58));

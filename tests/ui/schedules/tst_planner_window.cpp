@@ -77,6 +77,17 @@ private slots:
         QCOMPARE(planner->planner()->slotTop(8 * 4), DayPlanner::kHeader);
     }
 
+    // A day with a single item opens with the item in sight, not at midnight.
+    void aDayWithOneItemOpensOnIt()
+    {
+        TSchdDetl1* planner = open();
+        planner->PlannerDatePicker1Change(QDate(2012, 7, 1));
+        QCOMPARE(planner->planner()->itemCount(), 1);
+        const DayPlanner* day = planner->planner();
+        QVERIFY(day->slotTop(12 * 4) >= DayPlanner::kHeader);
+        QVERIFY(day->slotTop(12 * 4) + DayPlanner::kSlotHeight <= day->viewport()->height());
+    }
+
     void theDateButtonStepsThroughTheDates()
     {
         TSchdDetl1* planner = open();
