@@ -1,5 +1,6 @@
 // varnadesk-sync FOLDER [options]: one sync of the address books and schedules of FOLDER/Tolvamer.Mdb with the
-// CardDAV and CalDAV server the organiser's account names, for scripts and timers. It calls the same code as the organiser.
+// CardDAV and CalDAV server the organiser's account names, for scripts and timers. It calls the same code as the
+// organiser.
 
 #include "PasswordInput.h"
 

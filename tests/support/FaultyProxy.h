@@ -12,8 +12,8 @@ class QTcpSocket;
 // A server that fails part-way: plain HTTP on 127.0.0.1 in front of the tests' DavServer, passing every request on
 // as it came and every answer back as it went, until the PUT it is told to fail. That one is answered with an HTTP
 // status of its own (507 Insufficient Storage, say), or the proxy goes down with it, before the server got the PUT
-// or after it stored it, and takes no more connections, as a server or a network that goes down does. It lives on the test's thread; a
-// client blocking in a local event loop there lets it work.
+// or after it stored it, and takes no more connections, as a server or a network that goes down does. It lives on
+// the test's thread; a client blocking in a local event loop there lets it work.
 class FaultyProxy : public QObject
 {
     Q_OBJECT

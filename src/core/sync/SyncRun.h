@@ -20,9 +20,9 @@ using Progress = std::function<void(const QString& step)>;
 // e-mail settings, which names the user's own certificate authority for both. The password is the caller's.
 DavSettings settingsFor(const SyncAccount& account, const QString& programFolder);
 
-// Syncs every address book and schedule paired with a collection, one after another, with CLIENT (made from the account's
-// server and user, and the password the user gave). A book that fails stops the sync; what was applied stays, and
-// the next sync goes on from the last complete one.
+// Syncs every address book and schedule paired with a collection, one after another, with CLIENT (made from the
+// account's server and user, and the password the user gave). One that fails stops the sync; what was applied
+// stays, and the next sync goes on from the last complete one.
 SyncReport syncAll(DatabaseConnection& db, DavClient& client, const Progress& progress = {});
 
 // Pairs every address book (schedule) that has no collection with a new collection in the user's address-book
