@@ -6,6 +6,8 @@
 // 2. An incremental sync of 10 changed cards in a copy of FOLDER's large database, one of whose books is paired and
 //    synced once beforehand: the sync reads what changed on the server and sends the 10 cards. The raw side sends
 //    the same sync-collection report and the 10 PUTs with If-Match.
+// 3. The first sync of a schedule of 1,000 planner entries: pairing makes the calendar, then every entry is sent as
+//    an event. The raw side makes a calendar and sends the same number of events, one PUT each.
 
 #include "BenchClock.h"
 #include "BenchRaw.h"
@@ -44,6 +46,7 @@ int firstCards()
     return asked > 0 ? asked : kFirstCards;
 }
 constexpr int kChanged = 10;
+constexpr int kFirstEntries = 1000;
 constexpr int kRuns = 5;
 
 // Requests as a client written straight against Qt Network sends them, one after another.
@@ -91,6 +94,15 @@ private:
     QByteArray m_auth;
     QNetworkAccessManager m_network;
 };
+
+QByteArray eventOf(int number)
+{
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Raw//EN\r\nBEGIN:VEVENT\r\nUID:raw-e-%1\r\n"
+                          "DTSTAMP:20261201T000000Z\r\nDTSTART:20261214T090000\r\nDTEND:20261214T100000\r\n"
+                          "SUMMARY:Entry %1\r\nDESCRIPTION:Entry %1\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        .arg(number)
+        .toUtf8();
+}
 
 QByteArray cardOf(int number, const QString& city = QStringLiteral("Salem"))
 {
@@ -150,7 +162,7 @@ std::unique_ptr<DavClient> clientFor(DatabaseConnection& db, const DavServer& se
     return std::make_unique<DavClient>(settings);
 }
 
-// Leaves only BOOK's pairing in the database (the others stay unpaired) and syncs it once.
+// Leaves only BOOK's (or a schedule's) pairing in the database (the others stay unpaired) and syncs it once.
 bool pairOnly(DatabaseConnection& db, DavClient& client, const QString& book, QTextStream& out)
 {
     QStringList done;
@@ -200,6 +212,8 @@ int main(int argc, char* argv[])
     db->execute(QStringLiteral("UPDATE Addresses SET ADBOOKID = 'First Book'"));
     db->execute(QStringLiteral("DELETE FROM AddrBook"));
     db->execute(QStringLiteral("INSERT INTO AddrBook (AddrBookName) VALUES ('First Book')"));
+    db->execute(QStringLiteral("DELETE FROM ScheduleDetail"));
+    db->execute(QStringLiteral("DELETE FROM Schedule")); // so that pairing makes one collection on each side
     auto client = clientFor(*db, server);
     const double ours = bench::millisecondsOf([&] { pairOnly(*db, *client, QStringLiteral("First Book"), out); });
     std::vector<QByteArray> rawEtags(static_cast<size_t>(cards));
@@ -258,6 +272,37 @@ int main(int argc, char* argv[])
     out << "incremental sync of " << kChanged << " cards in " << book << " median "
         << QString::number(incremental, 'f', 1) << " ms\n";
     out << "raw report and PUTs median " << QString::number(rawIncremental, 'f', 1) << " ms\n";
-    out << "ratio " << QString::number(std::max(ours / rawFirst, incremental / rawIncremental), 'f', 2) << "\n";
+    out << "incremental ratio " << QString::number(incremental / rawIncremental, 'f', 2) << "\n";
+    out.flush();
+    db.reset();
+    client.reset();
+
+    // 3. The first sync of a schedule of planner entries.
+    const QString planned = work.filePath(QStringLiteral("entries.Mdb"));
+    QFile::copy(QDir(*folder).filePath(QStringLiteral("Tolvamer.Mdb")), planned);
+    db = openDatabase(planned);
+    db->execute(QStringLiteral("DELETE FROM Addresses"));
+    db->execute(QStringLiteral("DELETE FROM AddrBook"));
+    db->execute(QStringLiteral("DELETE FROM ScheduleDetail WHERE ID NOT IN (SELECT ID FROM ScheduleDetail ORDER BY ID "
+                               "LIMIT %1)")
+                    .arg(kFirstEntries));
+    db->execute(QStringLiteral("UPDATE ScheduleDetail SET ScheduleName = 'First Schedule'"));
+    db->execute(QStringLiteral("DELETE FROM Schedule"));
+    db->execute(QStringLiteral("INSERT INTO Schedule (ScheduleName) VALUES ('First Schedule')"));
+    client = clientFor(*db, server);
+    const double oursEntries =
+        bench::millisecondsOf([&] { pairOnly(*db, *client, QStringLiteral("First Schedule"), out); });
+    const double rawEntries = bench::millisecondsOf([&] {
+        raw.send("MKCOL", QStringLiteral("/tester/raw-entries/"),
+                 "<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><set><prop>"
+                 "<resourcetype><collection/><C:calendar/></resourcetype></prop></set></mkcol>");
+        for (int number = 0; number < kFirstEntries; ++number) {
+            raw.send("PUT", QStringLiteral("/tester/raw-entries/raw-%1.ics").arg(number), eventOf(number),
+                     {{"If-None-Match", "*"}, {"Content-Type", "text/calendar"}});
+        }
+    });
+    out << "first sync of " << kFirstEntries << " planner entries " << QString::number(oursEntries, 'f', 0) << " ms\n";
+    out << "raw MKCOL and PUTs " << QString::number(rawEntries, 'f', 0) << " ms\n";
+    out << "first schedule sync ratio " << QString::number(oursEntries / rawEntries, 'f', 2) << "\n";
     return 0;
 }
