@@ -51,12 +51,24 @@ QString kindText(CollectionKind kind)
     return kind == CollectionKind::AddressBook ? QStringLiteral("addressbook") : QStringLiteral("calendar");
 }
 
+bool hasObject(DatabaseConnection& db, const QString& name)
+{
+    SqlStatement find(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"));
+    find.bind(1, name);
+    return find.nextRow();
+}
+
+// Whether the file has the sync's tables, whatever it lacks of what later versions added.
 bool hasTables(DatabaseConnection& db)
 {
-    // The last of them: a file that has it has them all. A file synced before schedules were lacks it, and gains
-    // the ones it lacks.
-    SqlStatement find(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'SyncEntryRemoved'"));
-    return find.nextRow();
+    return hasObject(db, QStringLiteral("SyncAccount"));
+}
+
+// Whether the file has everything prepare() makes: the last of it, which a file synced before schedules could sync
+// lacks.
+bool isPrepared(DatabaseConnection& db)
+{
+    return hasObject(db, QStringLiteral("SyncEntryRemoved"));
 }
 
 // Runs SQL with VALUES bound in order; an error text, empty on success.
@@ -75,7 +87,7 @@ namespace SyncState {
 
 QString prepare(DatabaseConnection& db)
 {
-    if (hasTables(db)) {
+    if (isPrepared(db)) {
         return {};
     }
     QString error = db.execute(QStringLiteral("BEGIN IMMEDIATE"));

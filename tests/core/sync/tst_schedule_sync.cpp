@@ -1,6 +1,7 @@
 #include "SyncPair.h"
 
 #include "core/schedules/TimeSlots.h"
+#include "core/sync/SyncState.h"
 
 #include <libical/ical.h>
 
@@ -255,6 +256,28 @@ private slots:
                                    "server (ScheduleEvent)%' AND ScheduleDate = '20261215'"),
                  1);
         QCOMPARE(pair.server.hrefs(work).size(), 2); // the copy went up in the same sync
+    }
+
+    // A file synced before schedules could sync keeps its account and pairings, gains the entries' triggers at its
+    // next sync, and sends what is written afterwards.
+    void aFileSyncedBeforeSchedulesGoesOn()
+    {
+        Pair pair;
+        pair.folder.addRow("Schedule", {{"ScheduleName", "Work"}, {"ScheduleDesc", "Work"}});
+        QVERIFY(pair.start());
+        QVERIFY(pair.sync().ok());
+        for (const char* trigger : {"SyncEntryAdded", "SyncEntryChanged", "SyncEntryRemoved"}) {
+            pair.folder.execute(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+        }
+        QString error;
+        QVERIFY(SyncState::account(*pair.db, error).has_value());
+        const QString work = pair.collectionOf("Work");
+        QVERIFY(!work.isEmpty());
+        QVERIFY(pair.sync().ok());
+        pair.addEntry("Work", "20261215", 36, 40, "Dentist");
+        const SyncReport report = pair.sync();
+        QVERIFY2(report.ok(), qPrintable(report.summary()));
+        QVERIFY(!pair.hrefOf(work, "Dentist").isEmpty());
     }
 
     // An event the planner cannot place (ten years long) is left out with a note and never changed on the server.
