@@ -6,6 +6,8 @@
 #include <QSslCertificate>
 #include <QTcpSocket>
 
+#include <memory>
+
 namespace {
 
 // The length of the body that HEAD's Content-Length announces.
@@ -49,12 +51,10 @@ void FaultyProxy::failPut(int nth, Failure failure, int status)
 // Reads one request at a time from SOCKET: its head up to the blank line, then as much body as it announces.
 void FaultyProxy::serve(QTcpSocket* socket)
 {
-    auto* buffer = new QByteArray;
-    connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
-        delete buffer;
-        socket->deleteLater();
-    });
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+    // The buffer lives as long as the connection, which ends with the socket.
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0 || buffer->size() < end + 4 + bodyLength(buffer->left(end))) {

@@ -116,6 +116,42 @@ QStringList untaken(icalcomponent* event)
     return names;
 }
 
+// The values EVENT (of a parsed calendar) makes; false with WHY when it makes none. KEPT, when given, says what the
+// planner does not show of it.
+bool readEvent(icalcomponent* event, SyncValues& values, QString& why, QString* kept)
+{
+    QSet<QString> taken; // every all-day event on its day's first slot, however many there are
+    const EventMapping::Reading reading = EventMapping::read(event, taken);
+    if (!reading.skipped.isEmpty()) {
+        why = QStringLiteral("it %1.").arg(reading.skipped);
+        return false;
+    }
+    PlannerEntry entry = reading.entry;
+    const SchedulePlacement::Slot& first = reading.placement.spans.front();
+    entry.day = first.day;
+    entry.begin = first.begin;
+    entry.end = first.end;
+    values = valuesOf(entry);
+    if (!kept) {
+        return true;
+    }
+    QStringList notes;
+    if (reading.placement.spans.size() > 1) {
+        notes
+            << QStringLiteral("it lasts %1 days; only its first is on the planner").arg(reading.placement.spans.size());
+    }
+    if (reading.repeats) {
+        notes << QStringLiteral("it repeats; only its first occurrence is on the planner");
+    }
+    const QStringList names = untaken(event);
+    if (!names.isEmpty()) {
+        notes << QStringLiteral("%1 no column holds").arg(names.join(QStringLiteral(", ")));
+    }
+    *kept = notes.isEmpty() ? QString()
+                            : notes.join(QStringLiteral("; ")) + QStringLiteral("; kept on the server's event.");
+    return true;
+}
+
 QByteArray serialised(icalcomponent* calendar)
 {
     char* written = icalcomponent_as_ical_string_r(calendar);
@@ -215,37 +251,7 @@ bool SyncedEntries::remove(qint64 id, QString& error)
 bool SyncedEntries::parse(const QByteArray& text, SyncValues& values, QString& why, QString& kept)
 {
     const Component calendar = parseCalendar(text, why);
-    if (!calendar) {
-        return false;
-    }
-    icalcomponent* event = mainEvent(calendar.get());
-    QSet<QString> taken; // every all-day event on its day's first slot, however many there are
-    const EventMapping::Reading reading = EventMapping::read(event, taken);
-    if (!reading.skipped.isEmpty()) {
-        why = QStringLiteral("it %1.").arg(reading.skipped);
-        return false;
-    }
-    PlannerEntry entry = reading.entry;
-    const SchedulePlacement::Slot& first = reading.placement.spans.front();
-    entry.day = first.day;
-    entry.begin = first.begin;
-    entry.end = first.end;
-    values = valuesOf(entry);
-    QStringList notes;
-    if (reading.placement.spans.size() > 1) {
-        notes
-            << QStringLiteral("it lasts %1 days; only its first is on the planner").arg(reading.placement.spans.size());
-    }
-    if (reading.repeats) {
-        notes << QStringLiteral("it repeats; only its first occurrence is on the planner");
-    }
-    const QStringList names = untaken(event);
-    if (!names.isEmpty()) {
-        notes << QStringLiteral("%1 no column holds").arg(names.join(QStringLiteral(", ")));
-    }
-    kept = notes.isEmpty() ? QString()
-                           : notes.join(QStringLiteral("; ")) + QStringLiteral("; kept on the server's event.");
-    return true;
+    return calendar && readEvent(mainEvent(calendar.get()), values, why, &kept);
 }
 
 QByteArray SyncedEntries::compose(const SyncValues& values, const QByteArray& baseText, const QString& uid)
@@ -254,8 +260,7 @@ QByteArray SyncedEntries::compose(const SyncValues& values, const QByteArray& ba
     QString why;
     Component calendar = baseText.isEmpty() ? nullptr : parseCalendar(baseText, why);
     SyncValues base;
-    QString kept;
-    if (!calendar || !parse(baseText, base, why, kept)) {
+    if (!calendar || !readEvent(mainEvent(calendar.get()), base, why, nullptr)) {
         calendar.reset(icalcomponent_new_vcalendar());
         icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
         icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Varnadesk//Varnadesk//EN"));
